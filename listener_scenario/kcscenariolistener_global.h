@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCSCENARIOLISTENER_LIBRARY)
+#define KCSCENARIOLISTENER_EXPORT Q_DECL_EXPORT
+#else
+#define KCSCENARIOLISTENER_EXPORT Q_DECL_IMPORT
+#endif

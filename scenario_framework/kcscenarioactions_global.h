@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCSCENARIOACTIONS_LIBRARY)
+#define KCSCENARIOACTIONS_EXPORT Q_DECL_EXPORT
+#else
+#define KCSCENARIOACTIONS_EXPORT Q_DECL_IMPORT
+#endif

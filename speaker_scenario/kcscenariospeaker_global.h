@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCSCENARIOSPEAKER_LIBRARY)
+#define KCSCENARIOSPEAKER_EXPORT Q_DECL_EXPORT
+#else
+#define KCSCENARIOSPEAKER_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCCONTROLLERACTION_LIBRARY)
+#define KCCONTROLLERACTION_EXPORT Q_DECL_EXPORT
+#else
+#define KCCONTROLLERACTION_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCWEBDATACOMMUNITE_LIBRARY)
+#define KCWEBDATACOMMUNITE_EXPORT Q_DECL_EXPORT
+#else
+#define KCWEBDATACOMMUNITE_EXPORT Q_DECL_IMPORT
+#endif
