@@ -18,13 +18,26 @@ KCOS_EXPORT QString programDataRoot();
 // The desktop folder. Default: the user's desktop, or the home folder where there is none.
 KCOS_EXPORT QString desktopDir();
 
+// The longest path a Unix local socket can be bound to (sockaddr_un::sun_path holds 108 bytes,
+// the last one the terminating zero).
+constexpr int kMaxSocketPathBytes = 107;
+
+// What runtimeDir() leaves free for a socket's file name ("/kcipc-<channel>-<pid>.sock" and the
+// like); a longer runtime folder gets a warning, and sockets in it cannot be bound.
+constexpr int kSocketNameReserveBytes = 40;
+
 // The per-user runtime folder for sockets; created with mode 0700 when missing, and its
 // mode tightened to 0700 when it exists with wider rights. Default: $XDG_RUNTIME_DIR/varonclass,
 // else /tmp/varonclass-<uid>.
+// Keep it short: the full path of every socket inside must fit kMaxSocketPathBytes, so the
+// folder itself should not exceed kMaxSocketPathBytes - kSocketNameReserveBytes bytes.
+// Returns an empty text (with a log line) when the folder cannot be made, is not a folder (a
+// symbolic link is refused) or belongs to another user: nothing private can live there.
 KCOS_EXPORT QString runtimeDir();
 
 // Maps a Windows path under "C:/ProgramData" (any case, either slash) or starting with
-// "%ALLUSERSPROFILE%" onto programDataRoot(); any other path is returned unchanged.
+// "%ALLUSERSPROFILE%" (any case) onto programDataRoot(); the rest of a mapped path gets forward
+// slashes. Any other path is returned unchanged.
 KCOS_EXPORT QString mapWindowsPath(const QString& path);
 
 // The value the system reads as ALLUSERSPROFILE: programDataRoot().

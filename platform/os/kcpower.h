@@ -48,3 +48,5 @@ private:
 };
 
 } // namespace KcPower
+
+Q_DECLARE_METATYPE(KcPower::PowerEvent)

@@ -16,7 +16,7 @@ struct OsVersion
 // The running system: never Windows 10 here; the kernel version is the running kernel's.
 KCOS_EXPORT OsVersion currentOsVersion();
 
-// The build number: the last "."-separated piece of the kernel version as an integer (0 when
+// The build number: the last "."-separated field of the kernel version as an integer (0 when
 // it is not a number).
 KCOS_EXPORT int buildNumber(const QString& kernelVersion);
 

@@ -1,0 +1,8 @@
+#include "ikcdevicelisten.h"
+
+IKcDeviceListen::IKcDeviceListen()
+    : QObject(nullptr)
+{
+}
+
+IKcDeviceListen::~IKcDeviceListen() = default;

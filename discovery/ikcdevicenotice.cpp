@@ -1,0 +1,8 @@
+#include "ikcdevicenotice.h"
+
+IKcDeviceNotice::IKcDeviceNotice()
+    : QObject(nullptr)
+{
+}
+
+IKcDeviceNotice::~IKcDeviceNotice() = default;

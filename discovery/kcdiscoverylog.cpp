@@ -1,0 +1,3 @@
+#include "kcdiscoverylog.h"
+
+Q_LOGGING_CATEGORY(lcKcDiscovery, "kc.discovery")

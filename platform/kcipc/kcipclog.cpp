@@ -1,0 +1,3 @@
+#include "kcipclog.h"
+
+Q_LOGGING_CATEGORY(lcKcIpc, "kc.ipc")

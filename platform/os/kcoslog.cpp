@@ -1,0 +1,3 @@
+#include "kcoslog.h"
+
+Q_LOGGING_CATEGORY(lcKcOs, "kc.os")

@@ -1,0 +1,102 @@
+#include "kcclassroomservices.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+KcClassroomServices::KcClassroomServices(const QString& dataFile)
+    : m_dataFile(dataFile.isEmpty() ? demoDataFile() : dataFile)
+{
+    m_process.setProgram(programPath());
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+KcClassroomServices::~KcClassroomServices()
+{
+    stop();
+}
+
+QString KcClassroomServices::programPath()
+{
+    return QStringLiteral(KC_BIN_DIR "/classroom-services");
+}
+
+QString KcClassroomServices::demoDataFile()
+{
+    return QStringLiteral(KC_SOURCE_DIR "/tools/classroom-services/demo-data.json");
+}
+
+bool KcClassroomServices::start(int timeoutMs)
+{
+    if (isRunning())
+        return true;
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder for the request record");
+        return false;
+    }
+    QFile::remove(recordFile());
+    m_port = 0;
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+                                       QStringLiteral("127.0.0.1"), QStringLiteral("--data"), m_dataFile,
+                                       QStringLiteral("--record"), recordFile()}
+                           + m_extraArguments);
+    m_process.start();
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(programPath(), m_process.errorString());
+        return false;
+    }
+
+    static const QRegularExpression listening(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\s*$"));
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            continue;
+        }
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine());
+            const QRegularExpressionMatch match = listening.match(line);
+            if (match.hasMatch()) {
+                m_port = quint16(match.captured(1).toUInt());
+                return true;
+            }
+        }
+    }
+    m_error = m_process.state() == QProcess::NotRunning
+            ? QStringLiteral("classroom-services ended with code %1 before listening").arg(m_process.exitCode())
+            : QStringLiteral("classroom-services did not report listening within %1 ms").arg(timeoutMs);
+    stop();
+    return false;
+}
+
+bool KcClassroomServices::stop(int timeoutMs)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    m_process.terminate();
+    if (!m_process.waitForFinished(timeoutMs)) {
+        m_process.kill();
+        m_process.waitForFinished(timeoutMs);
+        return false;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QList<QJsonObject> KcClassroomServices::receivedRequests() const
+{
+    QList<QJsonObject> requests;
+    QFile file(recordFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return requests;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject())
+            requests.append(document.object());
+    }
+    return requests;
+}

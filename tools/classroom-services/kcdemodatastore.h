@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+// The demo school's data the services answer from, loaded from a JSON file and checked:
+//   "schools": [{"code", "id", "name", "province", "city", "county"}]
+//   "devices": [{"e_code" (decimal digits), "school" (a school code), "classroom", "enrolled",
+//                "realname", "mobile"}]
+//   "courses": [{"sc_id", "sc_course_number", "type", "title", "start_time", "end_time"
+//                ("yyyy-MM-dd HH:mm:ss"), "speaker" (an e_code), "members" ([e_code])}]
+//   "latestVersion", "downloadUrl" (optional): what the version check offers.
+// Safe to use from the server's worker threads.
+class KcDemoDataStore
+{
+public:
+    bool load(const QString& path, QString* error);
+    bool loadJson(const QByteArray& json, QString* error);
+
+    std::optional<QJsonObject> schoolByCode(const QString& code) const;
+    std::optional<QJsonObject> device(const QString& eCode) const;
+    QJsonArray courses() const;
+    QString latestVersion() const;
+    QString downloadUrl() const;
+
+    void addUserAction(const QJsonObject& action);
+    QJsonArray userActions() const;
+
+    static constexpr const char* TimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+private:
+    mutable QMutex m_mutex;
+    QJsonArray m_schools;
+    QJsonArray m_devices;
+    QJsonArray m_courses;
+    QString m_latestVersion;
+    QString m_downloadUrl;
+    QJsonArray m_userActions;
+};

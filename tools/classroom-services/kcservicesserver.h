@@ -1,0 +1,44 @@
+#pragma once
+
+#include "kchttpserver.h"
+#include "kcservicereply.h"
+#include "kcservicerequest.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class KcRequestRecorder;
+
+// The services' HTTP front: the route table from api path to handler, JSON answers for every
+// request (unknown paths: 404 with "success" false), and the recording of what arrived.
+// Every route answers GET and POST alike; parameters come from the query, a form or a JSON body.
+class KcServicesServer
+{
+public:
+    using Handler = std::function<KcServiceReply(const KcServiceRequest&)>;
+
+    explicit KcServicesServer(KcRequestRecorder& recorder);
+
+    // path as the clients send it, with or without the leading slash ("api/user/userinfo").
+    void addRoute(const QString& path, Handler handler);
+
+    // Binds the listening socket; returns the port, or -1.
+    int bind(const QString& address, int port);
+    // Serves until stop(); false when serving could not start.
+    bool run();
+    void stop();
+    bool isRunning() const { return m_http.is_running(); }
+
+private:
+    void serve(const httplib::Request& req, httplib::Response& res);
+    static bool buildRequest(const httplib::Request& req, KcServiceRequest* request, QString* error);
+    static QString normalizedPath(const QString& path);
+    static void write(const KcServiceReply& reply, httplib::Response& res);
+
+    KcHttpServer m_http;
+    KcRequestRecorder& m_recorder;
+    std::map<QString, Handler> m_routes;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+class KcServicesServer;
+class KcDemoDataStore;
+
+// The user-action sink: "api/useraction/report" keeps each report it receives.
+namespace KcUserActionEndpoints {
+
+void install(KcServicesServer& server, KcDemoDataStore& store);
+
+} // namespace KcUserActionEndpoints

@@ -1,0 +1,148 @@
+// classroom-services: the stand-in for the school back end, for tests and the local demo.
+//   classroom-services --port N [--bind 127.0.0.1] --data FILE [--record FILE]
+//                      [--mqtt-port N [--mqtt-host 127.0.0.1] [--mqtt-user NAME]]
+// The whiteboard message service announces stored numbers on the MQTT broker given by --mqtt-port
+// (the password, if any, comes from the environment variable KC_MQTT_PASSWORD); without it nothing
+// is announced.
+
+#include "kcdemodatastore.h"
+#include "kcmqttpublisher.h"
+#include "kcrequestrecorder.h"
+#include "kcservicesserver.h"
+#include "kcuseractionendpoints.h"
+#include "kcuserendpoints.h"
+#include "kcversionendpoints.h"
+#include "kcwhiteboardendpoints.h"
+#include "kcwhiteboardstore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+int fail(const QString& message, int code = 1)
+{
+    std::fprintf(stderr, "classroom-services: %s\n", message.toUtf8().constData());
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("classroom-services"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the school back end's HTTP API."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption bindOption(QStringLiteral("bind"), QStringLiteral("Address to listen on."),
+                                        QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The demo data JSON file."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption recordOption(QStringLiteral("record"),
+                                          QStringLiteral("Append every request as one JSON line to FILE."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption mqttPortOption(QStringLiteral("mqtt-port"),
+                                            QStringLiteral("MQTT broker port for the whiteboard announcements."),
+                                            QStringLiteral("N"));
+    const QCommandLineOption mqttHostOption(QStringLiteral("mqtt-host"), QStringLiteral("MQTT broker host."),
+                                            QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption mqttUserOption(QStringLiteral("mqtt-user"),
+                                            QStringLiteral("MQTT user name (password from KC_MQTT_PASSWORD)."),
+                                            QStringLiteral("NAME"));
+    parser.addOptions({portOption, bindOption, dataOption, recordOption});
+    parser.addOptions({mqttPortOption, mqttHostOption, mqttUserOption});
+    parser.process(app);
+
+    bool portOk = false;
+    const int port = parser.value(portOption).toInt(&portOk);
+    if (!parser.isSet(portOption) || !portOk || port < 0 || port > 65535)
+        return fail(QStringLiteral("--port needs a number from 0 to 65535"), 2);
+    const QString bindAddress = parser.value(bindOption);
+    unsigned char parsed[sizeof(in6_addr)];
+    if (inet_pton(AF_INET, bindAddress.toLatin1().constData(), parsed) != 1
+        && inet_pton(AF_INET6, bindAddress.toLatin1().constData(), parsed) != 1)
+        return fail(QStringLiteral("--bind needs an IP address, not \"%1\"").arg(bindAddress), 2);
+    if (!parser.isSet(dataOption))
+        return fail(QStringLiteral("--data FILE is required"), 2);
+    int mqttPort = 0;
+    if (parser.isSet(mqttPortOption)) {
+        bool mqttPortOk = false;
+        mqttPort = parser.value(mqttPortOption).toInt(&mqttPortOk);
+        if (!mqttPortOk || mqttPort < 1 || mqttPort > 65535)
+            return fail(QStringLiteral("--mqtt-port needs a number from 1 to 65535"), 2);
+    }
+
+    // Signals are taken by one waiting thread; every other thread (the server's workers) blocks them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QString error;
+    KcDemoDataStore store;
+    if (!store.load(parser.value(dataOption), &error))
+        return fail(error);
+    KcRequestRecorder recorder;
+    if (!recorder.open(parser.value(recordOption), &error))
+        return fail(error);
+
+    // Declared before the server, so it outlives the handlers that announce through it.
+    KcMqttPublisher publisher;
+    KcWhiteboardStore whiteboardStore;
+    if (mqttPort > 0) {
+        if (!publisher.start(parser.value(mqttHostOption), mqttPort, parser.value(mqttUserOption),
+                             qEnvironmentVariable("KC_MQTT_PASSWORD"), &error))
+            return fail(error);
+        whiteboardStore.setPublisher([&publisher](const QString& room, qint64 seq) {
+            publisher.publish(room, QByteArray::number(seq));
+        });
+    }
+
+    KcServicesServer server(recorder);
+    KcVersionEndpoints::install(server, store);
+    KcUserActionEndpoints::install(server, store);
+    KcUserEndpoints::install(server, store);
+    KcWhiteboardEndpoints::install(server, whiteboardStore);
+
+    const int boundPort = server.bind(bindAddress, port);
+    if (boundPort <= 0)
+        return fail(QStringLiteral("cannot listen on %1:%2").arg(bindAddress).arg(port));
+
+    std::atomic<bool> serving{true};
+    std::thread signalWaiter([&] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        if (!serving)
+            return; // woken by main after serving ended
+        std::fprintf(stderr, "classroom-services: stopping on signal %d\n", received);
+        // The signal may come before the server started its loop, which stop() would miss.
+        while (serving && !server.isRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.stop();
+    });
+
+    std::printf("listening on %s:%d\n", bindAddress.toUtf8().constData(), boundPort);
+    std::fflush(stdout);
+
+    const bool ran = server.run();
+    serving = false;
+    pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    signalWaiter.join();
+    if (!ran)
+        return fail(QStringLiteral("serving on %1:%2 failed").arg(bindAddress).arg(boundPort));
+    return 0;
+}
