@@ -17,15 +17,5 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 cd "$build_dir"
-status=0
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" || status=$?
-
-# Benchmarks: a smoke run with few iterations (no timing is judged here).
-if [ $status -eq 0 ] && [ -d "$build_dir/bench" ]; then
-  for b in "$build_dir"/bench/bench_*; do
-    [ -x "$b" ] || continue
-    echo "== smoke run: $(basename "$b")"
-    "$b" --benchmark_min_time=0.01 >/dev/null || { echo "benchmark $(basename "$b") failed"; status=1; }
-  done
-fi
-exit $status
+# Every QtTest executable and a smoke run of each benchmark (few iterations, no timing judged).
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,305 @@
+#include "applicationconfig.h"
+
+#include "ikcnetworkmanager.h"
+#include "kcappfolder.h"
+#include "kcconfigmanager.h"
+#include "kcipc.h"
+#include "kcipcchannels.h"
+#include "kcpaths.h"
+#include "kcsysteminfo.h"
+#include "kctandemapp.h"
+#include "kcwirehub.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLibrary>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QToolTip>
+#include <QTranslator>
+#include <QUrl>
+
+namespace {
+
+const char kAppName[] = "VaronClass";
+const char kLanguage[] = "zh_CN";
+const char kFontFamily[] = "Microsoft YaHei";
+const char kBoardLibrary[] = "HidDev/app_api";
+const char kBoardFunction[] = "APPAPI_GetBoardInfo";
+const char kCheckMode[] = "qtcpsocket";
+constexpr int kStartDragDistance = 20;
+
+using GetBoardInfo = int (*)(char** buffer, int* length, int flags);
+
+void setAppProperty(const char* name, const QVariant& value)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(name, value);
+}
+
+} // namespace
+
+ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
+    : QObject(parent)
+{
+    if (app)
+        m_startParameters = app->currentStartParameters();
+
+    m_isRunScreen = detectRunScreen();
+
+    m_appTranslator = new QTranslator;
+    m_qtTranslator = new QTranslator;
+
+    const QString appFolder = KcAppFolder::path();
+    const QString envFolder = environmentFolder(appFolder);
+
+    m_appName = QLatin1String(kAppName);
+
+    QFont font{QString::fromLatin1(kFontFamily)};
+    int width = 0;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        width = screen->availableGeometry().width();
+    const ScaleChoice scale = scaleForWidth(width);
+    m_scaleFactor = scale.scaleFactor;
+
+    QSettings versionIni(KcAppFolder::versionIniPath(), QSettings::IniFormat);
+    versionIni.setIniCodec("UTF-8");
+    const QString version = versionIni.value("versionInformation/version").toString();
+    const QString projectName = versionIni.value("versionInformation/projectName").toString();
+    const QString appKey = versionIni.value("versionInformation/appKey").toString();
+    const QString host = versionIni.value("versionInformation/ssHost").toString();
+    const QString rtcAppId = readRtcAppId(versionIni);
+    m_qrCodeUrl = readQrCodeUrl(versionIni);
+
+    setAppProperty("version", version);
+    setAppProperty("scalefactor", m_scaleFactor);
+    setAppProperty("fontSize", scale.fontPixelSize);
+    setAppProperty("ProjectName", projectName);
+    setAppProperty("AppKey", appKey);
+    setAppProperty("appName", m_appName);
+    setAppProperty("isRunScreen", m_isRunScreen);
+    setAppProperty("HostAddress", host);
+    setAppProperty("appID", rtcAppId);
+    setAppProperty("ipcamera_url", QString());
+
+    setApiProperties();
+
+    setAppProperty("NeedAction", readNeedAction(versionIni));
+
+    font.setPixelSize(scale.fontPixelSize);
+    QApplication::setFont(font);
+    QToolTip::setFont(font);
+    QApplication::setStartDragDistance(kStartDragDistance);
+
+    const QString configFolder =
+        KcPaths::allUsersProfile() + QStringLiteral("/VaronClassDeviceInfo/config/");
+    if (!QFileInfo(configFolder).isDir() && !QDir().mkpath(configFolder))
+        qWarning() << "ApplicationConfig: cannot create the config folder" << configFolder;
+
+    const QString envPath = joinPath(appFolder, envFolder);
+    QDir::addSearchPath(QStringLiteral("envDir"), envPath);
+    QDir::addSearchPath(QStringLiteral("configDir"), configFolder);
+    QDir::addSearchPath(QStringLiteral("imageDir"), joinPath(envPath, QStringLiteral("images")));
+    QDir::addSearchPath(QStringLiteral("audioDir"), joinPath(envPath, QStringLiteral("audios")));
+    QDir::addSearchPath(QStringLiteral("translationsDir"),
+                        joinPath(envPath, QStringLiteral("translations")));
+
+    initWirehub();
+
+    loadLanguage(QLatin1String(kLanguage));
+    if (m_networkManager)
+        m_networkManager->setLanguage(QLatin1String(kLanguage));
+
+    m_configManager = new KcConfigManager(m_networkManager, this);
+}
+
+// The translators and the network centre stay for the rest of the process.
+ApplicationConfig::~ApplicationConfig() = default;
+
+IKcNetWorkManager* ApplicationConfig::getNetWorkManager()
+{
+    return m_networkManager;
+}
+
+IKcConfigManager* ApplicationConfig::getConfigManager()
+{
+    if (!m_configManager)
+        m_configManager = new KcConfigManager(m_networkManager, this);
+    return m_configManager;
+}
+
+void ApplicationConfig::setApiProperties()
+{
+    setAppProperty("API_GetResolution", QStringLiteral("api/tandem/getresolution"));
+    setAppProperty("API_SaveResolution", QStringLiteral("api/tandem/saveresolution"));
+    setAppProperty("API_UserInfo", QStringLiteral("api/user/userinfo"));
+    setAppProperty("API_IMSign", QStringLiteral("api/im/getsign"));
+    setAppProperty("API_IMGroupDestory", QStringLiteral("api/tandem/destroyim"));
+    setAppProperty("API_CheckPermission", QStringLiteral("api/user/createssuser"));
+    setAppProperty("QRCodeUrl", m_qrCodeUrl);
+    setAppProperty("API_Userfeedback", QStringLiteral("api/useraction/feedback"));
+    setAppProperty("API_SchoolID", QStringLiteral("api/user/getschoolbycode"));
+    setAppProperty("API_DeviceRegedit", QStringLiteral("api/equipment/register"));
+    setAppProperty("API_DeviceUseable", QStringLiteral("api/equipment/equipinfo"));
+    setAppProperty("API_GetIMSigName", QStringLiteral("/api/im/getsign"));
+    setAppProperty("API_CourseAction", QStringLiteral("api/einteract/courseaction"));
+}
+
+void ApplicationConfig::initWirehub()
+{
+    if (!m_networkManager) {
+        m_networkManager = KcWirehub::getInst(this);
+        if (!m_networkManager) {
+            qWarning() << "ApplicationConfig: no network centre";
+            return;
+        }
+        auto* ipc = new KcIPC(KcIpcChannels::NetworkCentre, false, this);
+        if (IKcLoginManager* login = m_networkManager->getLoginManager())
+            login->setIPC(ipc);
+    }
+    if (IKcNetWorkStateMonitor* monitor = m_networkManager->getNetWorkStateMonitor())
+        monitor->setCheckMode(QLatin1String(kCheckMode));
+}
+
+void ApplicationConfig::loadLanguage(const QString& language)
+{
+    setAppProperty("language", language);
+
+    QString appFile;
+    QString qtFile;
+    if (language.compare(QLatin1String("en_US"), Qt::CaseInsensitive) != 0) {
+        m_languageCode = language;
+        appFile = QStringLiteral("translationsDir:/") + m_appName + QLatin1Char('_') + language
+                  + QStringLiteral(".qm");
+        qtFile = QStringLiteral("translationsDir:/qt_") + language + QStringLiteral(".qm");
+    } else {
+        m_languageCode = QStringLiteral("en");
+        appFile = QStringLiteral("translationsDir:/") + m_appName + QStringLiteral("_en_US.qm");
+        qtFile = QStringLiteral("translationsDir:/qt_en.qm");
+    }
+    if (!m_appTranslator->load(appFile))
+        qDebug() << "ApplicationConfig: no translation" << appFile;
+    if (!m_qtTranslator->load(qtFile))
+        qDebug() << "ApplicationConfig: no Qt translation" << qtFile;
+    QCoreApplication::installTranslator(m_appTranslator);
+    QCoreApplication::installTranslator(m_qtTranslator);
+}
+
+bool ApplicationConfig::queryBoardLibrary()
+{
+    // Loaded by absolute path only: a board library found on the library search path could be
+    // anybody's.
+    QLibrary library(boardLibraryPath());
+    GetBoardInfo getBoardInfo = nullptr;
+    for (int attempt = 0; attempt < 2 && !getBoardInfo; ++attempt) {
+        if (library.isLoaded() || library.load())
+            getBoardInfo = reinterpret_cast<GetBoardInfo>(library.resolve(kBoardFunction));
+    }
+    if (!getBoardInfo) {
+        qDebug() << "ApplicationConfig: no board library" << library.fileName();
+        return false;
+    }
+    char* buffer = nullptr;
+    int length = 0;
+    return getBoardInfo(&buffer, &length, 0) == 0;
+}
+
+bool ApplicationConfig::detectRunScreen()
+{
+    if (queryBoardLibrary())
+        return true;
+    const int digitizer = KcSystemInfo::digitizerFlags();
+    const int touches = KcSystemInfo::maximumTouches() & 0xff;
+    if (digitizer & (KcSystemInfo::kIntegratedTouch | KcSystemInfo::kExternalTouch))
+        qDebug() << "ApplicationConfig: maximum touches" << touches;
+    return isRunScreenFor(false, digitizer, touches);
+}
+
+QString ApplicationConfig::joinPath(const QString& folder, const QString& relative)
+{
+    return QFileInfo(QDir(folder), relative).absoluteFilePath();
+}
+
+ApplicationConfig::ScaleChoice ApplicationConfig::scaleForWidth(int availableWidth)
+{
+    if (availableWidth >= 3840)
+        return {2.0, 28};
+    if (availableWidth > 1366)
+        return {1.0, 14};
+    return {0.8, 11};
+}
+
+bool ApplicationConfig::isRunScreenFor(bool boardSays, int digitizerFlags, int maximumTouches)
+{
+    if (boardSays)
+        return true;
+    if (!(digitizerFlags & (KcSystemInfo::kIntegratedTouch | KcSystemInfo::kExternalTouch)))
+        return false;
+    const int touches = maximumTouches & 0xff;
+    return touches >= 6 && touches <= 254;
+}
+
+QString ApplicationConfig::environmentFolder(const QString& appFolder)
+{
+    const QString local = QStringLiteral("./Environment/");
+    if (QFileInfo(joinPath(appFolder, local)).isDir())
+        return local;
+    return QStringLiteral("../../Environment/");
+}
+
+bool ApplicationConfig::readNeedAction(QSettings& versionIni)
+{
+    const QString key = QStringLiteral("userAction/NeedAction");
+    const QString text = versionIni.value(key).toString();
+    if (text.isEmpty()) {
+        versionIni.setValue(key, 1);
+        versionIni.sync();
+        if (versionIni.status() != QSettings::NoError)
+            qWarning() << "ApplicationConfig: cannot write NeedAction to" << versionIni.fileName();
+        return true;
+    }
+    return text.toInt() != 0;
+}
+
+QString ApplicationConfig::readRtcAppId(QSettings& versionIni)
+{
+    const QString value = versionIni.value("deployment/rtcAppId").toString();
+    if (value.isEmpty()) {
+        qDebug() << "ApplicationConfig: [deployment] rtcAppId is not set";
+        return {};
+    }
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    if (!pattern.match(value).hasMatch()) {
+        qWarning() << "ApplicationConfig: [deployment] rtcAppId is not 32 lower-case hexadecimal"
+                      " digits; ignored";
+        return {};
+    }
+    return value;
+}
+
+QString ApplicationConfig::readQrCodeUrl(QSettings& versionIni)
+{
+    const QString value = versionIni.value("deployment/qrCodeUrl").toString();
+    if (value.isEmpty()) {
+        qDebug() << "ApplicationConfig: [deployment] qrCodeUrl is not set";
+        return {};
+    }
+    const QUrl url(value, QUrl::StrictMode);
+    const bool web = url.isValid() && !url.host().isEmpty()
+                     && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    if (!web || !value.endsWith(QLatin1String("sc_id="))) {
+        qWarning() << "ApplicationConfig: [deployment] qrCodeUrl is no web address ending in"
+                      " \"sc_id=\"; ignored:" << value;
+        return {};
+    }
+    return value;
+}
+
+QString ApplicationConfig::boardLibraryPath()
+{
+    return KcAppFolder::path() + QLatin1Char('/') + QLatin1String(kBoardLibrary);
+}

@@ -1,0 +1,100 @@
+#include "applicationconfig.h"
+#include "filelog.h"
+#include "ikcnetworkmanager.h"
+#include "kcandroiddevmanager.h"
+#include "kclogin.h"
+#include "kcpower.h"
+#include "kcprocesses.h"
+#include "kcquitsignals.h"
+#include "kcscenariomanager.h"
+#include "kctandemapp.h"
+#include "kcwatchmanager.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
+
+namespace {
+
+const char kAppId[] = "VaronClass";
+const char kStyleSheet[] = ":/rc/config/UIClassroom.qss";
+const char kWindowIcon[] = ":/rc/icon/VaroPlexRoom.ico";
+const char kBrowserHelper[] = "panehost.exe";
+constexpr int kHandOverTimeoutMs = 5000;
+
+// Services without a parent that live until the process ends.
+KcLogin* s_login = nullptr;
+KcScenarioManager* s_scenarioManager = nullptr;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KcTandemApp app(QLatin1String(kAppId), argc, argv);
+
+    installFileLog();
+
+    app.setQuitOnLastWindowClosed(false);
+
+    QFile styleSheet{QString::fromLatin1(kStyleSheet)};
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString parameterText = KcTandemApp::firstArgument(arguments);
+    app.setStartParameters(KcTandemApp::startParameters(arguments));
+
+    if (app.isRunning()) {
+        // The running instance keeps going; this start ends whatever it answers.
+        app.sendMessage(parameterText, kHandOverTimeoutMs);
+        return 0;
+    }
+
+    app.setReady(false);
+    KcQuitSignals quitSignals;
+
+    ApplicationConfig config(&app);
+
+    QApplication::setApplicationDisplayName(QObject::tr("ID_WINDOW_TITLE"));
+    QApplication::setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
+
+    auto* watchManager = new KcWatchManager(&config);
+    app.setWatchManager(watchManager);
+
+    auto* androidDevManager = new KcAndroidDevManager(&config);
+
+    IKcNetWorkManager* network = config.getNetWorkManager();
+    IKcLoginManager* loginManager = network ? network->getLoginManager() : nullptr;
+    const QString uid = loginManager ? loginManager->getValue(QStringLiteral("uid")) : QString();
+    if (uid.isEmpty()) {
+        s_login = new KcLogin;
+        s_login->startLogin(network);
+        QObject::connect(s_login, &KcLogin::sigLoginSucessed, &app, &KcTandemApp::sltLoginStatus);
+    } else {
+        // Already signed in: nothing else would open the home screen, so do it once the loop runs.
+        QMetaObject::invokeMethod(&app, "sltLoginStatus", Qt::QueuedConnection, Q_ARG(bool, true));
+    }
+
+    if (KcProcesses::isRunning(QLatin1String(kBrowserHelper)))
+        KcProcesses::killByImageName(QLatin1String(kBrowserHelper));
+
+    s_scenarioManager = new KcScenarioManager;
+    app.setScenarioManager(s_scenarioManager);
+    s_scenarioManager->setNetWorkManager(network);
+    s_scenarioManager->setConfigManager(config.getConfigManager());
+    s_scenarioManager->setAndroidDevManager(androidDevManager);
+
+    KcPower::keepSystemAndDisplayAwake();
+
+    app.installNativeEventFilter(&app);
+    app.setReady(true);
+
+    QTimer::singleShot(0, [] { qDebug() << "VaronClass: event loop started"; });
+    const int exitCode = app.exec();
+
+    // The watcher goes with the configuration; events after this point must not reach it.
+    app.setWatchManager(nullptr);
+    qDebug() << "VaronClass: event loop ended with" << exitCode;
+    return exitCode;
+}

@@ -1,0 +1,303 @@
+#include "kctestroots.h"
+#include "qtlocalpeer.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kHelper[] = KC_SINGLEAPP_HELPER;
+
+// One helper process and everything it has printed so far.
+class Instance
+{
+public:
+    explicit Instance(const QStringList& arguments)
+    {
+        m_process.setProgram(QString::fromLocal8Bit(kHelper));
+        m_process.setArguments(arguments);
+        m_process.start();
+    }
+    ~Instance()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+
+    QString output()
+    {
+        m_out += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_out;
+    }
+    QString errors()
+    {
+        m_err += QString::fromUtf8(m_process.readAllStandardError());
+        return m_err;
+    }
+    bool printed(const QString& line) { return output().split('\n').contains(line); }
+    QStringList messages()
+    {
+        return output().split('\n').filter(QRegularExpression("^message "));
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QString m_out;
+    QString m_err;
+};
+
+QString messageLine(const QByteArray& utf8)
+{
+    return QStringLiteral("message %1 %2")
+        .arg(utf8.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha1).toHex()));
+}
+
+// Runs a later start that hands the text over; returns its "sent=..." line.
+QString runSecondStart(const QString& id, const QString& text)
+{
+    Instance second({id, "--send", text});
+    if (!second.process().waitForFinished(30000))
+        return QStringLiteral("did not finish");
+    if (second.process().exitStatus() != QProcess::NormalExit || second.process().exitCode() != 0)
+        return QStringLiteral("failed");
+    const QStringList lines = second.output().split('\n');
+    if (!lines.contains("running=1"))
+        return QStringLiteral("was not second");
+    const QStringList sent = lines.filter(QRegularExpression("^sent="));
+    return sent.isEmpty() ? QString() : sent.first();
+}
+
+int sentMs(const QString& sentLine)
+{
+    return sentLine.section("ms=", 1).toInt();
+}
+
+QByteArray frame(const QByteArray& bytes)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.writeBytes(bytes.constData(), uint(bytes.size()));
+    return data;
+}
+
+} // namespace
+
+class TstSingleApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void socketName();
+    void handOver_data();
+    void handOver();
+    void notReadyAnswersFalseAtOnce();
+    void startsAtTheSameMoment();
+    void killedInstanceDoesNotLockOut();
+    void leftoverSocketFileDoesNotLockOut();
+    void missingAckFailsTheHandOver();
+    void stalledSenderDoesNotBlockOthers();
+    void oversizedMessageIsRefused();
+    void largestMessageArrives();
+
+private:
+    std::unique_ptr<Instance> startFirst(const QString& id, const QStringList& extra = {});
+
+    KcTestRoots m_roots;
+};
+
+void TstSingleApp::initTestCase()
+{
+    QVERIFY(m_roots.isValid());
+    // The helpers are QApplications; without a display they run offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+std::unique_ptr<Instance> TstSingleApp::startFirst(const QString& id, const QStringList& extra)
+{
+    auto first = std::make_unique<Instance>(QStringList{id} + extra);
+    const bool delayed = extra.contains("--ready-after");
+    const QString awaited = delayed ? QStringLiteral("running=0") : QStringLiteral("ready");
+    for (int i = 0; i < 300 && !first->printed(awaited); ++i)
+        first->process().waitForReadyRead(100);
+    return first;
+}
+
+void TstSingleApp::socketName()
+{
+    const QString name = QtLocalPeer::socketNameFor("VaronClass");
+    const QByteArray id("VaronClass");
+    QCOMPARE(name, QDir(m_roots.runtimeDir()).absolutePath() + "/qtsingleapp-VaronC-"
+                       + QString::number(qChecksum(id.constData(), uint(id.size())), 16));
+    QVERIFY(QtLocalPeer::socketNameFor("a1-b2").endsWith("/qtsingleapp-ab-"
+                                                         + QString::number(qChecksum("a1-b2", 5), 16)));
+}
+
+void TstSingleApp::handOver_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("pairs") << "a|1&b|2";
+    QTest::newRow("utf-8") << QString::fromUtf8("课程|语文");
+    QTest::newRow("empty") << QString();
+}
+
+void TstSingleApp::handOver()
+{
+    QFETCH(QString, text);
+    const QString id = "handover-" + QString::fromLatin1(QTest::currentDataTag());
+    auto first = startFirst(id);
+    QVERIFY2(first->printed("ready"), qPrintable(first->output() + first->errors()));
+
+    QVERIFY(runSecondStart(id, text).startsWith("sent=1"));
+    QTRY_COMPARE(first->messages(), QStringList{messageLine(text.toUtf8())});
+}
+
+void TstSingleApp::notReadyAnswersFalseAtOnce()
+{
+    const QString id = "not-ready";
+    auto first = startFirst(id, {"--ready-after", "600000"});
+    QVERIFY(first->printed("running=0"));
+
+    const QString sent = runSecondStart(id, "a|1");
+    QVERIFY2(sent.startsWith("sent=0"), qPrintable(sent));
+    QVERIFY2(sentMs(sent) < 1000, qPrintable(sent)); // no connection attempt, no waiting
+    QTest::qWait(200);
+    QVERIFY(first->messages().isEmpty());
+}
+
+void TstSingleApp::startsAtTheSameMoment()
+{
+    const QString id = "same-moment";
+    std::vector<std::unique_ptr<Instance>> starts;
+    for (int i = 0; i < 4; ++i)
+        starts.push_back(std::make_unique<Instance>(QStringList{id}));
+    int first = 0;
+    int later = 0;
+    for (auto& start : starts) {
+        for (int i = 0; i < 300 && !start->printed("running=0") && !start->printed("running=1"); ++i)
+            start->process().waitForReadyRead(100);
+        first += start->printed("running=0") ? 1 : 0;
+        later += start->printed("running=1") ? 1 : 0;
+    }
+    QCOMPARE(first, 1);
+    QCOMPARE(later, 3);
+}
+
+void TstSingleApp::killedInstanceDoesNotLockOut()
+{
+    const QString id = "killed";
+    {
+        auto first = startFirst(id);
+        QVERIFY(first->printed("ready"));
+        first->process().kill(); // SIGKILL: segment and socket file stay behind
+        QVERIFY(first->process().waitForFinished(5000));
+    }
+    QVERIFY(QFile::exists(QtLocalPeer::socketNameFor(id)));
+    QVERIFY(QFile::exists(QtLocalPeer::socketNameFor(id) + "-shm"));
+
+    auto next = startFirst(id);
+    QVERIFY2(next->printed("ready"), qPrintable(next->output() + next->errors()));
+    QVERIFY(next->printed("running=0"));
+    QVERIFY(next->errors().contains("taking over the segment of an ended instance"));
+    QVERIFY(runSecondStart(id, "x|1").startsWith("sent=1"));
+    QTRY_COMPARE(next->messages(), QStringList{messageLine("x|1")});
+}
+
+void TstSingleApp::leftoverSocketFileDoesNotLockOut()
+{
+    const QString id = "leftover-socket";
+    {
+        QFile leftover(QtLocalPeer::socketNameFor(id));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+    }
+    auto first = startFirst(id);
+    QVERIFY2(first->printed("ready"), qPrintable(first->output() + first->errors()));
+    QVERIFY(runSecondStart(id, "y|2").startsWith("sent=1"));
+    QTRY_COMPARE(first->messages(), QStringList{messageLine("y|2")});
+}
+
+void TstSingleApp::missingAckFailsTheHandOver()
+{
+    const QString id = "no-ack";
+    auto first = startFirst(id, {"--no-ack"});
+    QVERIFY(first->printed("ready"));
+    const QString sent = runSecondStart(id, "z|3");
+    QVERIFY2(sent.startsWith("sent=0"), qPrintable(sent));
+}
+
+void TstSingleApp::stalledSenderDoesNotBlockOthers()
+{
+    const QString id = "stalled";
+    auto first = startFirst(id);
+    QVERIFY(first->printed("ready"));
+
+    QLocalSocket stalled;
+    stalled.connectToServer(QtLocalPeer::socketNameFor(id));
+    QVERIFY(stalled.waitForConnected(5000));
+    stalled.write(QByteArray("\0\0", 2)); // half a length, then nothing
+    QVERIFY(stalled.waitForBytesWritten(5000));
+
+    // The first instance keeps serving while that connection hangs.
+    const QString sent = runSecondStart(id, "w|4");
+    QVERIFY2(sent.startsWith("sent=1"), qPrintable(sent));
+    QTRY_COMPARE(first->messages(), QStringList{messageLine("w|4")});
+
+    // And drops the stalled one with a warning.
+    QTRY_VERIFY_WITH_TIMEOUT(first->errors().contains("QtLocalPeer: Message reception failed"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.state() == QLocalSocket::UnconnectedState, 10000);
+}
+
+void TstSingleApp::oversizedMessageIsRefused()
+{
+    const QString id = "oversized";
+    auto first = startFirst(id);
+    QVERIFY(first->printed("ready"));
+
+    QLocalSocket socket;
+    socket.connectToServer(QtLocalPeer::socketNameFor(id));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(QByteArray("\x7f\xff\xff\xff", 4));
+    QVERIFY(socket.waitForBytesWritten(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QLocalSocket::UnconnectedState, 5000);
+    QTRY_VERIFY(first->errors().contains("exceeds the limit"));
+    QVERIFY(first->messages().isEmpty());
+    QVERIFY(runSecondStart(id, "v|5").startsWith("sent=1"));
+}
+
+void TstSingleApp::largestMessageArrives()
+{
+    const QString id = "largest";
+    auto first = startFirst(id);
+    QVERIFY(first->printed("ready"));
+
+    const QByteArray text(QtLocalPeer::kMaxMessageBytes, 'm');
+    QLocalSocket socket;
+    socket.connectToServer(QtLocalPeer::socketNameFor(id));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(frame(text));
+    QVERIFY(socket.waitForBytesWritten(5000));
+    QByteArray answer;
+    while (answer.size() < 3 && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    QCOMPARE(answer, QByteArray("ack"));
+    QTRY_COMPARE(first->messages(), QStringList{messageLine(text)});
+}
+
+QTEST_GUILESS_MAIN(TstSingleApp)
+
+#include "tst_singleapp.moc"

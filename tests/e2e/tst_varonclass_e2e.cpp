@@ -1,0 +1,160 @@
+#include "kctestroots.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const char kLoopStarted[] = "VaronClass: event loop started";
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The classroom program as it is installed: its own folder with version.ini and Environment,
+// every root it touches moved into a temporary folder.
+class TstVaronClassE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstStartReachesItsEventLoop();
+    void secondStartHandsOverAndEnds();
+    void terminationEndsCleanlyAndFreesTheInstance();
+
+private:
+    QString appFolder() const { return m_roots.path() + "/app"; }
+    QString logFolder() const { return m_roots.dataRoot() + "/VaClass/VaronClass/Log"; }
+    QByteArray allLogs() const;
+    std::unique_ptr<QProcess> start(const QStringList& arguments = {});
+    bool waitForLoops(int count);
+
+    KcTestRoots m_roots;
+    std::unique_ptr<QProcess> m_first;
+};
+
+void TstVaronClassE2e::initTestCase()
+{
+    QVERIFY(m_roots.isValid());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QVERIFY(QDir().mkpath(appFolder()));
+    // A copy of the program, so that it reads the version.ini beside it and not the shared one.
+    QVERIFY(QFile::copy(KC_VARONCLASS, appFolder() + "/VaronClass"));
+    QVERIFY(QFile::setPermissions(appFolder() + "/VaronClass",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString environment = QString(KC_BIN_DIR) + "/Environment";
+    if (QFileInfo(environment).isDir())
+        QVERIFY(QFile::link(environment, appFolder() + "/Environment"));
+
+    QFile ini(appFolder() + "/version.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Log]\nNeedLog=1\nLevel=Debug\n\n"
+              "[versionInformation]\nversion=1.0.0\nprojectName=PlexRoom\nssHost=http://127.0.0.1:"
+              + QByteArray::number(kcFreeLoopbackPort()) + "\n\n[userAction]\nNeedAction=0\n");
+}
+
+void TstVaronClassE2e::cleanupTestCase()
+{
+    if (m_first && m_first->state() != QProcess::NotRunning) {
+        m_first->kill();
+        m_first->waitForFinished(5000);
+    }
+}
+
+QByteArray TstVaronClassE2e::allLogs() const
+{
+    QByteArray logs;
+    const QStringList files = QDir(logFolder()).entryList({"log_*.txt"}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        logs += readFile(logFolder() + '/' + file);
+    return logs;
+}
+
+std::unique_ptr<QProcess> TstVaronClassE2e::start(const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(appFolder() + "/VaronClass");
+    process->setArguments(arguments);
+    process->setWorkingDirectory(m_roots.path());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start();
+    return process;
+}
+
+bool TstVaronClassE2e::waitForLoops(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        if (allLogs().count(kLoopStarted) >= count)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void TstVaronClassE2e::firstStartReachesItsEventLoop()
+{
+    m_first = start();
+    QVERIFY(m_first->waitForStarted(10000));
+    QVERIFY2(waitForLoops(1), allLogs().constData());
+    QCOMPARE(m_first->state(), QProcess::Running);
+
+    // Its settings file lies under the data root, with every setting.
+    const QByteArray settings = readFile(m_roots.dataRoot() + "/VaronClassDeviceInfo/config/VaronClass.xml");
+    QCOMPARE(settings.count("<item name="), 16);
+
+    // Signed in (stand-in), the home scenario is asked for with the start JSON.
+    QTRY_VERIFY(allLogs().contains("startScenario"));
+    QVERIFY(allLogs().contains("\"scenario\":\"ID_SCENARIO_MAIN\""));
+}
+
+void TstVaronClassE2e::secondStartHandsOverAndEnds()
+{
+    QVERIFY(m_first && m_first->state() == QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    auto second = start({"a|1&b|2"});
+    QVERIFY(second->waitForFinished(10000));
+    const qint64 took = clock.elapsed();
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    QCOMPARE(allLogs().count(kLoopStarted), 1);
+    QCOMPARE(m_first->state(), QProcess::Running);
+}
+
+void TstVaronClassE2e::terminationEndsCleanlyAndFreesTheInstance()
+{
+    QVERIFY(m_first && m_first->state() == QProcess::Running);
+    ::kill(pid_t(m_first->processId()), SIGTERM);
+    QVERIFY(m_first->waitForFinished(15000));
+    QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first->exitCode(), 0);
+    QVERIFY(allLogs().contains("VaronClass: event loop ended with 0"));
+    // The single-instance socket and segment went with it.
+    QCOMPARE(QDir(m_roots.runtimeDir()).entryList({"qtsingleapp-*"}, QDir::AllEntries | QDir::System), QStringList());
+
+    // So the next start is a first start again.
+    m_first = start();
+    QVERIFY2(waitForLoops(2), allLogs().constData());
+    ::kill(pid_t(m_first->processId()), SIGTERM);
+    QVERIFY(m_first->waitForFinished(15000));
+    QCOMPARE(m_first->exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstVaronClassE2e)
+
+#include "tst_varonclass_e2e.moc"
