@@ -7,23 +7,35 @@
 # Usage: tools/run-demo.sh [--listener] [--seconds N]
 #   --listener   also start a listener classroom (a second classroom program with its own roots)
 #   --seconds N  stop after N seconds (default: run until the program ends; 30 without a display)
-# Environment: KC_DEMO_DIR (default build/demo), KC_DEMO_PORT (back end, default 18080)
+# Environment: KC_DEMO_DIR (default build/demo), KC_DEMO_PORT (back end, default 18080),
+#              KC_DEMO_MQTT_PORT (broker, default 1883)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 with_listener=0
 seconds=""
+inner=0
+args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --listener) with_listener=1 ;;
     --seconds) shift; seconds="$1" ;;
+    --inner) inner=1 ;;   # already set up, running on the virtual display
+
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
 
-bash "$root/tools/install-deps.sh"
-build_dir=$(bash "$root/tools/build.sh" | tail -n 1)
+if [ $inner -eq 0 ]; then
+  bash "$root/tools/install-deps.sh"
+  bash "$root/tools/build.sh" >/dev/null
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "no display: running on a virtual one"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" --inner "${args[@]}"
+  fi
+fi
+build_dir="$root/build"
 bin="$build_dir/bin"
 
 demo_dir=${KC_DEMO_DIR:-$build_dir/demo}
@@ -41,7 +53,18 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$bin/classroom-services" --port "$port" --data "$root/tools/classroom-services/demo-data.json" \
+# The MQTT broker of the IM layer and the whiteboard relay, on loopback.
+mqtt_port=${KC_DEMO_MQTT_PORT:-1883}
+if (exec 3<>"/dev/tcp/127.0.0.1/$mqtt_port") 2>/dev/null; then
+  echo "broker: using the one already listening on 127.0.0.1:$mqtt_port"
+else
+  sed "s/^listener .*/listener $mqtt_port 127.0.0.1/" "$bin/mosquitto.conf" > "$demo_dir/mosquitto.conf"
+  /usr/sbin/mosquitto -c "$demo_dir/mosquitto.conf" > "$demo_dir/mosquitto.log" 2>&1 &
+  pids+=($!)
+  echo "broker: mosquitto on 127.0.0.1:$mqtt_port (log: $demo_dir/mosquitto.log)"
+fi
+
+"$bin/classroom-services" --port "$port" --mqtt-port "$mqtt_port" --data "$bin/classroom-services-demo-data.json" \
   --record "$demo_dir/requests.jsonl" > "$demo_dir/classroom-services.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 50); do grep -q "listening on" "$demo_dir/classroom-services.log" && break; sleep 0.1; done
@@ -89,12 +112,5 @@ demo_device() {
   esac
 }
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  run_classrooms
-else
-  echo "no display: running on a virtual one; screenshots go to $shots"
-  export HEADLESS_SHOTS=1
-  export -f run_classrooms start_classroom demo_device
-  export root bin demo_dir shots seconds with_listener
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'pids=(); run_classrooms; for p in "${pids[@]}"; do kill $p 2>/dev/null || true; done'
-fi
+[ $inner -eq 1 ] && HEADLESS_SHOTS=1
+run_classrooms

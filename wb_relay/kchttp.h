@@ -1,0 +1,43 @@
+#pragma once
+
+#include "kcwebdatacommunite_global.h"
+#include "kcwebdatasettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Asks the whiteboard message service for a range of the room's numbered messages ("getmsg") and
+// keeps the body of the last successful answer for the receiving thread. Lives on the GUI thread.
+class KCWEBDATACOMMUNITE_EXPORT Kchttp : public QObject
+{
+    Q_OBJECT
+public:
+    Kchttp(const QString& room, const KcWebDataSettings& settings, QObject* parent = nullptr);
+
+    void setRoom(const QString& room) { m_room = room; }
+    QString room() const { return m_room; }
+
+    // Sends the range request; the answer comes as sigMsgReady. Both numbers go out unchanged.
+    void requestMessages(qint64 start, qint64 end);
+    // The body of the last successful range answer.
+    QByteArray replyBody() const { return m_body; }
+
+signals:
+    void sigMsgReady(bool ok);
+
+public slots:
+    void finishedSlot(QNetworkReply* reply);
+
+private:
+    void renewManager();
+
+    const QString m_serviceUrl;
+    const int m_timeoutMs;
+    QNetworkAccessManager* m_manager = nullptr;
+    QByteArray m_body;
+    QString m_room;
+};

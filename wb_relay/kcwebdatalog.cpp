@@ -1,0 +1,3 @@
+#include "kcwebdatalog.h"
+
+Q_LOGGING_CATEGORY(lcWebData, "kc.wbrelay", QtInfoMsg)
