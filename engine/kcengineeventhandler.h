@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ikcengineeventhandler.h"
+#include "kcengine_global.h"
+
+#include <irtceventhandler.h>
+
+#include <QObject>
+
+#include <atomic>
+
+// Turns the RTC SDK's channel callbacks (on its callback thread) into event messages for the
+// main program's event handler, device notifications for the device manager and the profile
+// gate's reopening in the classroom manager.
+class KCENGINE_EXPORT KcEngineEventHandler : public QObject,
+                                             public IKcEngineEventHandler,
+                                             public kcrtc::IRtcEngineEventHandler
+{
+    Q_OBJECT
+    Q_INTERFACES(IKcEngineEventHandler)
+
+public:
+    KcEngineEventHandler() = default;
+
+    void setEventHandler(IKcEventHandler* sink) override;
+
+    void onJoinChannelSuccess(const char* channel, kcrtc::UserId uid, int elapsed) override;
+    void onRejoinChannelSuccess(const char* channel, kcrtc::UserId uid, int elapsed) override;
+    void onLeaveChannel(const kcrtc::RtcStats& stats) override;
+    void onUserJoined(kcrtc::UserId uid, int elapsed) override;
+    void onUserOffline(kcrtc::UserId uid, kcrtc::UserOfflineReason reason) override;
+    void onRtcStats(const kcrtc::RtcStats& stats) override;
+    void onNetworkQuality(kcrtc::UserId uid, int txQuality, int rxQuality) override;
+    void onAudioVolumeIndication(const kcrtc::AudioVolumeInfo* speakers, unsigned speakerCount,
+                                 int totalVolume) override;
+    void onAudioDeviceStateChanged(const char* deviceId, int deviceType, int deviceState) override;
+    void onVideoSizeChanged(kcrtc::UserId uid, int width, int height, int rotation) override;
+
+private:
+    std::atomic<IKcEventHandler*> m_eventSink {nullptr};
+};

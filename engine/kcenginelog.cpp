@@ -1,0 +1,3 @@
+#include "kcenginelog.h"
+
+Q_LOGGING_CATEGORY(lcKcEngine, "kc.engine")

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "kcengine_global.h"
+
+#include <ikcvideosourcemanager.h>
+
+#include <QObject>
+
+// Current while the local video is muted: keeps the scenario but runs sources in their disabled
+// state (the desktop keeps sending).
+class KCENGINE_EXPORT KcVideoMuteManager : public QObject, public IKcVideoSourceManager
+{
+    Q_OBJECT
+    Q_INTERFACES(IKcVideoSourceManager)
+
+public:
+    explicit KcVideoMuteManager(QObject* parent = nullptr);
+
+    QObject* getObject() override;
+    IKcVideoSource* getCurrentSource() override;
+    void switchSource(const QString& scenario, int type, const QString& sourceInfo) override;
+    void switchScenario(const QString& scenario) override;
+    int stopVideo() override;
+    void setAndroidDevManager(IKcAndroidDevManager* link) override;
+    void setClassRoomManager(IKcClassRoomManager* manager) override;
+    void setVideoSourceData(IKcVideoSourceData* data) override;
+    QString getCurrentScenario() override;
+    QStringList getScenarioList() override;
+    void setNetworkState(bool online) override;
+    void activate(QString scenario, bool online) override;
+    QString deactivate() override;
+
+private:
+    IKcClassRoomManager* m_classroom = nullptr;
+    IKcVideoSourceData* m_sourceData = nullptr;
+    QString m_currentScenario;
+};

@@ -1,0 +1,3 @@
+#include "rtclog.h"
+
+Q_LOGGING_CATEGORY(lcKcRtc, "kc.rtc")

@@ -1,0 +1,81 @@
+// A second classroom for the channel tests: joins the channel named on the command line as the
+// speaker classroom with the given uid, prints every event message its engine produces as one
+// line ("dispatch {...}" or "send {...}"), and leaves on "quit" or when its input closes.
+#include <ikcclassroommanager.h>
+#include <ikceventhandler.h>
+#include <kcenginefactory.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class PrintingSink : public IKcEventHandler
+{
+public:
+    QObject* getObject() override { return nullptr; }
+    void reserved(void*) override {}
+    void joinCourseGroup(int, QString, int, QString) override {}
+    void dispatchEvent(const QJsonObject& message) override { print("dispatch", message); }
+    void sendEvent(const QJsonObject& message) override { print("send", message); }
+    void setCourseInfo(const QJsonObject&) override {}
+    void setHttpRequester(IKcHttpRequester*) override {}
+
+private:
+    void print(const char* kind, const QJsonObject& message)
+    {
+        QMutexLocker lock(&m_mutex);
+        std::printf("%s %s\n", kind, QJsonDocument(message).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    }
+    QMutex m_mutex;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: engine_peer <channel> <uid>\n");
+        return 2;
+    }
+    const QString channel = QString::fromLocal8Bit(argv[1]);
+    const QString uid = QString::fromLocal8Bit(argv[2]);
+    app.setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
+    app.setProperty("uid", uid);
+    app.setProperty("isHD", QStringLiteral("false"));
+
+    PrintingSink sink;
+    IKcClassRoomManager* manager = KcEngineFactory::createClassroomManager(&app);
+    manager->setEventHandler(&sink);
+    manager->joinClassRoomAsSpeaker(QJsonObject {
+        {"sc_course_number", channel},
+        {"e_code", uid},
+        {"sc_id", "1"},
+        {"c_name", "Peer room"},
+        {"member", QJsonArray()},
+    });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (n > 0)
+            pending.append(buffer, int(n));
+        if (n <= 0 || pending.contains("quit")) {
+            input.setEnabled(false);
+            manager->leaveClassRoom();
+            app.quit();
+        }
+    });
+    return app.exec();
+}
