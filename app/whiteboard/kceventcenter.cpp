@@ -1,0 +1,242 @@
+#include "kceventcenter.h"
+
+#include "ikcnetworkmanager.h"
+#include "ikcwebdatacommunite.h"
+#include "kccanvasipctexts.h"
+#include "kceventcenterconstants.h"
+#include "kcipc.h"
+#include "kcipcchannels.h"
+#include "kcpaths.h"
+#include "kcreceivemanager.h"
+#include "kcsendmanager.h"
+#include "kcwhiteboardlog.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using namespace KcEventCenterConstants;
+
+namespace {
+
+// One relay for every centre of the process.
+IKcWebDataCommunite* s_webData = nullptr;
+
+QString courseId()
+{
+    return QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyCourseId).toString()
+                                        : QString();
+}
+
+bool isStrokeEvent(const QString& id)
+{
+    return id == QLatin1String(KcCanvasIpc::StrokeBatch) || id == QLatin1String(KcCanvasIpc::ClearAllClicked)
+           || id == QLatin1String(KcCanvasIpc::ClearOwnClicked) || id == QLatin1String(KcCanvasIpc::ClearOtherClicked);
+}
+
+} // namespace
+
+KcEventCenter::KcEventCenter(QObject* parent)
+    : QObject(parent)
+    , m_ipc(std::make_unique<KcIPC>(KcIpcChannels::Canvas, false))
+    , m_segment(KcPaths::runtimeDir())
+{
+    connect(m_ipc.get(), &KcIPC::sigRecvInfo, this, &KcEventCenter::sltRecvMsg, Qt::QueuedConnection);
+
+    if (!m_segment.open())
+        qCWarning(lcWhiteboard) << "the stroke segment is not available; remote strokes will not reach the canvas program";
+
+    m_sendManager = new KcSendManager(this);
+    m_receiveManager = new KcReceiveManager(this);
+    connect(m_receiveManager, &KcReceiveManager::signalRequestData, this, &KcEventCenter::slotRequestData);
+    connect(m_receiveManager, &KcReceiveManager::signalRecvData, this, &KcEventCenter::slotRecvManagerWidget);
+
+    connect(&m_pollTimer, &QTimer::timeout, this, &KcEventCenter::slotReceiveTimerOut);
+    m_pollTimer.start(PollIntervalMs);
+}
+
+KcEventCenter::~KcEventCenter()
+{
+    // Before the children go: the worker must not post to a half-destroyed centre.
+    m_receiveManager->stopWorker();
+    m_receiveManager->wait();
+}
+
+IKcWebDataCommunite* KcEventCenter::webDataCommunite()
+{
+    return s_webData;
+}
+
+void KcEventCenter::postStrokeCommand(const QJsonObject& command)
+{
+    Q_UNUSED(command)
+}
+
+void KcEventCenter::setNetStrokeController(IKcNetStrokeController* controller)
+{
+    Q_UNUSED(controller)
+}
+
+void KcEventCenter::setWebDataCommunite(IKcWebDataCommunite* service)
+{
+    if (m_webDataObject)
+        disconnect(m_webDataObject, nullptr, this, nullptr);
+    s_webData = service;
+    m_webDataObject = service ? service->getObject() : nullptr;
+    if (!m_webDataObject)
+        return;
+    connect(m_webDataObject, SIGNAL(sigNewDataReady(bool)), this, SLOT(slotWebDataReady(bool)));
+    connect(m_webDataObject, SIGNAL(sigIndexUpdate(qlonglong)), this, SLOT(slotReceiveUpdateCommand(qlonglong)));
+}
+
+void KcEventCenter::setNetWorkStateMonitor(IKcNetWorkStateMonitor* monitor)
+{
+    if (m_monitorObject)
+        disconnect(m_monitorObject, nullptr, this, nullptr);
+    m_monitor = monitor;
+    m_monitorObject = monitor ? monitor->getObject() : nullptr;
+    if (m_monitorObject)
+        connect(m_monitorObject, SIGNAL(sglNetWorkState(bool)), this, SLOT(slotInternetStatusChanged(bool)));
+}
+
+void KcEventCenter::fetchHistory()
+{
+    if (!s_webData)
+        return;
+    m_receiveManager->setHistory(true);
+    s_webData->mUpdateData(m_currentSeq, -1);
+    m_requestAllowed = false;
+}
+
+void KcEventCenter::requestHistoryData()
+{
+    if (m_netCanvasOpen)
+        fetchHistory();
+}
+
+void KcEventCenter::enterCourseRoom()
+{
+    const QString room = courseId();
+    qCInfo(lcWhiteboard) << "entering whiteboard room" << room;
+    if (s_webData)
+        s_webData->setRoomID(room);
+    // A fetch asked for while in no room is ignored by the relay and never reports back.
+    m_requestAllowed = true;
+    m_receiveManager->startWorker();
+}
+
+void KcEventCenter::exitCourseRoom()
+{
+    const QString room = courseId();
+    qCInfo(lcWhiteboard) << "leaving whiteboard room" << room;
+    if (s_webData)
+        s_webData->exitRoom(room);
+    m_sendManager->resetCounter();
+    m_receiveManager->stopWorker();
+    // Output the worker posted before the stop lands now, so that it cannot raise the sequences
+    // after they were reset.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_currentSeq = 0;
+    m_newestSeq = 0;
+    m_requestedEnd = 0;
+}
+
+void KcEventCenter::slotUpdateCurSequence(qlonglong seq)
+{
+    if (seq > m_currentSeq)
+        m_currentSeq = seq;
+}
+
+void KcEventCenter::slotReceiveUpdateCommand(qlonglong newSeq)
+{
+    if (newSeq >= m_newestSeq)
+        m_newestSeq = newSeq;
+}
+
+void KcEventCenter::slotWebDataReady(bool isRetSuccess)
+{
+    if (!s_webData)
+        return;
+    if (isRetSuccess) {
+        m_receiveManager->queueBatch(s_webData->mReceiveData());
+        m_receiveManager->setHistory(false);
+        if (m_requestedEnd > m_currentSeq)
+            m_currentSeq = m_requestedEnd;
+    } else {
+        qCInfo(lcWhiteboard) << "a whiteboard fetch failed; the range is asked for again";
+    }
+    m_requestAllowed = true;
+}
+
+void KcEventCenter::slotRequestData(qlonglong startSeq, qlonglong endSeq)
+{
+    if (s_webData)
+        s_webData->mUpdateData(startSeq, endSeq);
+}
+
+void KcEventCenter::slotReceiveTimerOut()
+{
+    if (m_requestAllowed)
+        updateData();
+}
+
+void KcEventCenter::updateData(bool isUpdate)
+{
+    if (isUpdate) {
+        requestHistoryData();
+        return;
+    }
+    if (!s_webData || !m_netCanvasOpen || m_newestSeq <= m_currentSeq)
+        return;
+    m_requestedEnd = m_newestSeq;
+    s_webData->mUpdateData(m_currentSeq, m_newestSeq);
+    m_requestAllowed = false;
+}
+
+void KcEventCenter::updateData()
+{
+    updateData(false);
+}
+
+void KcEventCenter::slotInternetStatusChanged(bool isNormal)
+{
+    if (isNormal == m_online)
+        return;
+    if (isNormal && m_netCanvasOpen) {
+        qCInfo(lcWhiteboard) << "back online: fetching the whiteboard from" << m_currentSeq << "on";
+        fetchHistory();
+    }
+    m_online = isNormal;
+}
+
+void KcEventCenter::sltRecvMsg(QString str)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(str.toUtf8(), &error);
+    const QJsonObject message = document.object();
+    if (!document.isObject() || message.isEmpty()) {
+        // The channel also carries bare texts meant for other receivers.
+        qCDebug(lcWhiteboard) << "ignored a canvas text that is no JSON object:" << str.left(60);
+        return;
+    }
+    const QString id = message.value(QLatin1String(KcCanvasIpc::EventIdKey)).toString();
+    if (!isStrokeEvent(id)) {
+        qCDebug(lcWhiteboard) << "ignored canvas event" << id.left(60);
+        return;
+    }
+    const QJsonValue commands = message.value(QLatin1String(KcCanvasIpc::CmdArrKey));
+    if (!commands.isArray()) {
+        qCWarning(lcWhiteboard) << "dropped canvas event" << id << "without a command array";
+        return;
+    }
+    m_sendManager->sendStrokeData(QJsonObject{{QLatin1String(KeyCmdArr), commands}}, s_webData);
+}
+
+void KcEventCenter::slotRecvManagerWidget(QString sData)
+{
+    if (m_segment.append(sData.toUtf8()) != KcStrokeSegment::AppendResult::Appended)
+        return;
+    m_ipc->sentInfo(QLatin1String(KcCanvasIpc::StrokeDataNotice));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ikceventcenter.h"
+#include "kcstrokesegment.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class KcIPC;
+class KcReceiveManager;
+class KcSendManager;
+
+// The main program's end of the shared whiteboard. Local stroke batches arrive from the canvas
+// program on the IPC channel and leave through the web message relay; the relay's announced
+// numbers are fetched every 50 ms while the shared whiteboard is open, scaled on the receive
+// worker and appended to the stroke segment, after which the canvas program is told to read it.
+class KcEventCenter : public QObject, public IKcEventCenter
+{
+    Q_OBJECT
+public:
+    explicit KcEventCenter(QObject* parent = nullptr);
+    ~KcEventCenter() override;
+
+    QObject* getObject() override { return this; }
+    // Local strokes come over IPC instead; a command handed in here is dropped.
+    void postStrokeCommand(const QJsonObject& command) override;
+    // The relay is kept process-wide, one for every centre; it is not owned.
+    void setWebDataCommunite(IKcWebDataCommunite* service) override;
+    void setNetStrokeController(IKcNetStrokeController* controller) override;
+    void requestHistoryData() override;
+    void enterCourseRoom() override;
+    void exitCourseRoom() override;
+    IKcNetStrokeController* getNetStrokeController() override { return nullptr; }
+    void setNetWorkStateMonitor(IKcNetWorkStateMonitor* monitor) override;
+    void setNetCanvasOpen(bool open) override { m_netCanvasOpen = open; }
+
+    static IKcWebDataCommunite* webDataCommunite();
+
+    qint64 currentSequence() const { return m_currentSeq; }
+    qint64 newestSequence() const { return m_newestSeq; }
+    qint64 requestedEnd() const { return m_requestedEnd; }
+    bool isRequestAllowed() const { return m_requestAllowed; }
+    bool isOnline() const { return m_online; }
+    bool isNetCanvasOpen() const { return m_netCanvasOpen; }
+    KcSendManager* sendManager() const { return m_sendManager; }
+    KcReceiveManager* receiveManager() const { return m_receiveManager; }
+    const KcStrokeSegment& strokeSegment() const { return m_segment; }
+    void setPollInterval(int ms) { m_pollTimer.setInterval(ms); }
+
+signals:
+    // Declared for the screens' wiring; not emitted.
+    void receiveStrokeMsg(QJsonObject strokeInfo);
+
+public slots:
+    void slotUpdateCurSequence(qlonglong seq);
+    void slotReceiveUpdateCommand(qlonglong newSeq);
+    void slotWebDataReady(bool isRetSuccess);
+    void slotRequestData(qlonglong startSeq, qlonglong endSeq);
+    void slotReceiveTimerOut();
+    void updateData(bool isUpdate);
+    void updateData();
+    void slotInternetStatusChanged(bool isNormal);
+    void sltRecvMsg(QString str);
+    void slotRecvManagerWidget(QString sData);
+
+private:
+    // The history steps: the next batch includes own messages; fetch from the kept sequence on.
+    void fetchHistory();
+
+    qint64 m_currentSeq = 0;
+    qint64 m_newestSeq = 0;
+    qint64 m_requestedEnd = 0;
+    bool m_requestAllowed = true;
+    bool m_online = true;
+    bool m_netCanvasOpen = false;
+    QTimer m_pollTimer;
+    KcSendManager* m_sendManager = nullptr;
+    KcReceiveManager* m_receiveManager = nullptr;
+    std::unique_ptr<KcIPC> m_ipc;
+    KcStrokeSegment m_segment;
+    IKcNetWorkStateMonitor* m_monitor = nullptr;
+    QPointer<QObject> m_monitorObject;
+    QPointer<QObject> m_webDataObject;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// Keys, properties and timings of the whiteboard event centre.
+namespace KcEventCenterConstants {
+
+constexpr int PollIntervalMs = 50;
+
+// Application properties read for the envelopes and the scale factors.
+constexpr char PropertyUid[] = "uid";
+constexpr char PropertyCourseId[] = "courseid";
+constexpr char PropertyCanvasWidth[] = "canvasWidth";
+constexpr char PropertyCanvasHeight[] = "canvasHeight";
+
+// The envelope around one local stroke batch.
+constexpr char KeyRoomId[] = "roomid";
+constexpr char KeySenderUid[] = "senderUid";
+constexpr char KeyLocalNum[] = "localNum";
+constexpr char KeyCanvasWidth[] = "canvasWidth";
+constexpr char KeyCanvasHeight[] = "canvasHeight";
+constexpr char KeyStrokeData[] = "strokeData";
+
+// A stroke batch and what the receiver adds to it.
+constexpr char KeyCmdArr[] = "cmdarr";
+constexpr char KeyWidthScale[] = "widthScale";
+constexpr char KeyHeightScale[] = "heightScale";
+constexpr char KeyJsonArray[] = "jsonarray";
+
+} // namespace KcEventCenterConstants

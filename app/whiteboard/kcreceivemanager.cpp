@@ -1,0 +1,205 @@
+#include "kcreceivemanager.h"
+
+#include "kceventcenterconstants.h"
+#include "kcwhiteboardlog.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QVariant>
+
+#include <cmath>
+
+using namespace KcEventCenterConstants;
+
+namespace {
+
+double appDouble(const char* name)
+{
+    return QCoreApplication::instance() ? QCoreApplication::instance()->property(name).toDouble() : 0.0;
+}
+
+// A sender's canvas side: a positive number, or nothing to scale by.
+bool positiveSide(const QJsonValue& value, double* side)
+{
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() <= 0)
+        return false;
+    *side = value.toDouble();
+    return true;
+}
+
+} // namespace
+
+KcReceiveManager::KcReceiveManager(QObject* parent)
+    : QThread(parent)
+{
+    setObjectName(QStringLiteral("KcReceiveManager"));
+}
+
+KcReceiveManager::~KcReceiveManager()
+{
+    stopWorker();
+    wait();
+}
+
+void KcReceiveManager::queueBatch(const QMap<qint64, QString>& messages)
+{
+    Batch batch;
+    batch.messages = messages;
+    batch.history = m_history;
+    // Read here, on the GUI thread that writes them, rather than racing it from the worker.
+    batch.localUid = QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyUid).toInt() : 0;
+    batch.canvasWidth = appDouble(PropertyCanvasWidth);
+    batch.canvasHeight = appDouble(PropertyCanvasHeight);
+
+    QMutexLocker locker(&m_mutex);
+    if (m_stop || !m_loopRunning) {
+        qCDebug(lcWhiteboard) << "no receive loop runs; dropped a fetched batch of" << messages.size() << "messages";
+        return;
+    }
+    batch.generation = m_generation;
+    m_queue.enqueue(batch);
+    m_wake.wakeAll();
+}
+
+void KcReceiveManager::startWorker()
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_loopRunning) {
+            // The loop has not acted on a stop yet: it simply goes on.
+            m_stop = false;
+            return;
+        }
+    }
+    // The loop decided to end (or never ran); its thread may still be returning from run().
+    wait();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_stop = false;
+        m_loopRunning = true;
+    }
+    start();
+}
+
+void KcReceiveManager::stopWorker()
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_loopRunning)
+        m_stop = true;
+    m_queue.clear();
+    ++m_generation;
+    m_wake.wakeAll();
+}
+
+bool KcReceiveManager::isLoopRunning() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_loopRunning;
+}
+
+int KcReceiveManager::pendingBatches() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_queue.size();
+}
+
+void KcReceiveManager::run()
+{
+    for (;;) {
+        Batch batch;
+        {
+            QMutexLocker locker(&m_mutex);
+            // Tested under the mutex, so that no wake-up between test and wait is lost.
+            while (!m_stop && m_queue.isEmpty())
+                m_wake.wait(&m_mutex);
+            if (m_stop) {
+                m_stop = false;
+                m_loopRunning = false;
+                return;
+            }
+            batch = m_queue.dequeue();
+        }
+        if (batch.messages.isEmpty())
+            continue;
+
+        qint64 highest = 0;
+        const QJsonArray output = processBatch(batch, &highest);
+        const QString text = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QLatin1String(KeyJsonArray), output}}).toJson(QJsonDocument::Compact));
+
+        // Under the mutex: a stop either comes before (and the output is dropped) or after the
+        // output was posted, which the centre then delivers before it resets its sequences.
+        QMutexLocker locker(&m_mutex);
+        if (batch.generation != m_generation) {
+            qCDebug(lcWhiteboard) << "the room was left while a batch was processed; its output is dropped";
+            continue;
+        }
+        emit signalRecvData(text);
+        if (QObject* centre = parent())
+            QMetaObject::invokeMethod(centre, "slotUpdateCurSequence", Qt::QueuedConnection, Q_ARG(qlonglong, highest));
+    }
+}
+
+QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest)
+{
+    if (batch.generation != m_handledGeneration) {
+        m_handled.clear();
+        m_handledGeneration = batch.generation;
+    }
+    QJsonArray output;
+    for (auto it = batch.messages.constBegin(); it != batch.messages.constEnd(); ++it) {
+        const qint64 seq = it.key();
+        *highest = qMax(*highest, seq);
+
+        // A range fetch starts at the newest number already fetched, so that one comes again:
+        // hand on only what it did not bring before (the own messages, when this is history).
+        const auto handled = m_handled.constFind(seq);
+        const bool othersDone = handled != m_handled.constEnd();
+        const bool ownDone = othersDone && handled.value();
+        if (othersDone && (ownDone || !batch.history))
+            continue;
+
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(it.value().toUtf8(), &error);
+        m_handled.insert(seq, batch.history);
+        if (!document.isArray()) {
+            qCWarning(lcWhiteboard) << "message" << seq << "is no JSON array; skipped:"
+                                    << (error.error == QJsonParseError::NoError ? QStringLiteral("a JSON object")
+                                                                                 : error.errorString());
+            continue;
+        }
+        const QJsonArray envelopes = document.array();
+        for (const QJsonValue& value : envelopes) {
+            if (!value.isObject()) {
+                qCWarning(lcWhiteboard) << "message" << seq << "holds an envelope that is no object; skipped";
+                continue;
+            }
+            const QJsonObject envelope = value.toObject();
+            const bool own = envelope.value(QLatin1String(KeySenderUid)).toInt() == batch.localUid;
+            if (own ? !batch.history : othersDone)
+                continue;
+
+            const QJsonValue strokeValue = envelope.value(QLatin1String(KeyStrokeData));
+            if (!strokeValue.isObject() || !strokeValue.toObject().value(QLatin1String(KeyCmdArr)).isArray()) {
+                qCWarning(lcWhiteboard) << "message" << seq << "holds an envelope without stroke commands; skipped";
+                continue;
+            }
+            double senderWidth = 0;
+            double senderHeight = 0;
+            if (!positiveSide(envelope.value(QLatin1String(KeyCanvasWidth)), &senderWidth)
+                || !positiveSide(envelope.value(QLatin1String(KeyCanvasHeight)), &senderHeight)) {
+                qCWarning(lcWhiteboard) << "message" << seq << "holds an envelope without a usable canvas size"
+                                        << envelope.value(QLatin1String(KeyCanvasWidth)).toVariant()
+                                        << envelope.value(QLatin1String(KeyCanvasHeight)).toVariant() << "; skipped";
+                continue;
+            }
+            QJsonObject stroke = strokeValue.toObject();
+            stroke.insert(QLatin1String(KeyWidthScale), double(float(batch.canvasWidth / senderWidth)));
+            stroke.insert(QLatin1String(KeyHeightScale), double(float(batch.canvasHeight / senderHeight)));
+            output.append(stroke);
+        }
+    }
+    return output;
+}

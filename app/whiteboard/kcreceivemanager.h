@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QMap>
+#include <QMutex>
+#include <QQueue>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+// The event centre's receive worker: turns each fetched map of relay messages into one record for
+// the canvas program on a thread of its own. It keeps the other classrooms' stroke batches (in a
+// history batch the classroom's own ones too), adds the factors that scale them to the local
+// canvas, and never hands on a message twice when a fetch starts at one already handled.
+class KcReceiveManager : public QThread
+{
+    Q_OBJECT
+public:
+    // parent: the event centre, whose slotUpdateCurSequence(qlonglong) is invoked after each batch.
+    explicit KcReceiveManager(QObject* parent = nullptr);
+    // Ends the loop and waits for it.
+    ~KcReceiveManager() override;
+
+    // GUI thread. Queues one fetched map with the history flag as it is now, and the local uid and
+    // canvas size as they are now. Dropped while no loop runs or a stop is pending.
+    void queueBatch(const QMap<qint64, QString>& messages);
+
+    // GUI thread only: the next queued batch includes the classroom's own messages.
+    void setHistory(bool history) { m_history = history; }
+    bool history() const { return m_history; }
+
+    // GUI thread. Starts the loop. When a stop is still pending the loop is kept instead, and when
+    // the loop is just ending it is waited for and started again: exactly one loop runs afterwards.
+    void startWorker();
+    // GUI thread. Asks the loop to end, empties the queue and wakes the loop; does not wait. The
+    // output of a batch in progress is dropped, and what was handed on before is forgotten.
+    void stopWorker();
+
+    bool isLoopRunning() const;
+    int pendingBatches() const;
+
+signals:
+    // One record text {"jsonarray": [...]} per processed batch, emitted on the worker thread.
+    void signalRecvData(QString sData);
+    // Declared for the centre's wiring; not emitted.
+    void signalRequestData(qlonglong startSeq, qlonglong endSeq);
+
+protected:
+    void run() override;
+
+private:
+    struct Batch
+    {
+        QMap<qint64, QString> messages;
+        bool history = false;
+        int localUid = 0;
+        double canvasWidth = 0;
+        double canvasHeight = 0;
+        quint64 generation = 0;
+    };
+
+    // Worker thread: the stroke data to hand on, and the highest sequence number of the batch.
+    QJsonArray processBatch(const Batch& batch, qint64* highest);
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_wake;
+    QQueue<Batch> m_queue;
+    bool m_stop = false;
+    bool m_loopRunning = false;
+    // Raised by every stop: output of an earlier generation is not handed on.
+    quint64 m_generation = 0;
+
+    // GUI thread only.
+    bool m_history = false;
+
+    // Worker thread only: the sequence numbers handed on in the current generation, each with
+    // whether the classroom's own messages were among them.
+    QHash<qint64, bool> m_handled;
+    quint64 m_handledGeneration = 0;
+};

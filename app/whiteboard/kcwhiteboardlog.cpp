@@ -1,0 +1,3 @@
+#include "kcwhiteboardlog.h"
+
+Q_LOGGING_CATEGORY(lcWhiteboard, "kc.whiteboard", QtInfoMsg)

@@ -1,0 +1,481 @@
+// The whiteboard pipeline of the classroom program:
+// - the stroke segment's append (the end of the list remembered between appends) against the
+//   walk-to-the-end append, each filling an emptied segment with 1000 records of 10 KB;
+// - the latency of one stroke from the canvas program's "cmdarr" (over IPC to classroom A) to the
+//   record in classroom B's segment as B's canvas program reads it on the notice, with the 50 ms
+//   poll, against the relay alone (post, MQTT announcement, range fetch at once). Median and 99th
+//   percentile are counters. Classrooms A and B run as the whiteboard tests' helper programs;
+//   this process plays B's canvas program.
+//
+//   bench_whiteboard [--benchmark_min_time=0.01]   (the CI smoke run uses the short time)
+#include "kccanvasipctexts.h"
+#include "kcclassroomservices.h"
+#include "kcipc.h"
+#include "kcipcchannels.h"
+#include "kcmosquitto.h"
+#include "kcpaths.h"
+#include "kcpeerprocess.h"
+#include "kcstrokesegment.h"
+#include "kctestroots.h"
+#include "kcwebdatacommunite.h"
+#include "mqttclient.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QSharedMemory>
+#include <QSystemSemaphore>
+#include <QTimer>
+#include <QUuid>
+#include <QtEndian>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+constexpr int UidA = 101;
+constexpr int UidB = 202;
+constexpr int PollPeriodMs = 50;
+
+// The loopback services of the run: broker, back-end stand-in and temporary roots.
+struct Environment
+{
+    KcTestRoots roots;
+    KcMosquitto broker;
+    KcClassroomServices services;
+    QElapsedTimer clock;
+    bool ready = false;
+    QString error;
+};
+Environment* s_env = nullptr;
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = WaitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(1);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+QString uniqueRoom()
+{
+    return QStringLiteral("bench-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// A stroke batch of the size the canvas program sends every 50 ms while drawing.
+QJsonArray strokeCommands(const QString& oid)
+{
+    QJsonArray commands;
+    for (int i = 0; i < 10; ++i)
+        commands.append(QJsonObject{{"m_type", i == 0 ? "D" : "M"}, {"x", 100.5 + i}, {"y", 200.25 + i},
+                                    {"uid", UidA}, {"oid", oid}, {"Color", "ff0000"}});
+    return commands;
+}
+
+// The oids of the commands in a list of batches.
+void collectOids(const QJsonArray& batches, const std::function<void(const QString&)>& found)
+{
+    for (const QJsonValue& batch : batches) {
+        const QJsonObject object = batch.toObject();
+        const QJsonArray commands = object.contains("strokeData") ? object.value("strokeData").toObject().value("cmdarr").toArray()
+                                                                  : object.value("cmdarr").toArray();
+        if (!commands.isEmpty())
+            found(commands.first().toObject().value("oid").toString());
+    }
+}
+
+// Waits a random part of the poll period before a stroke: sending right after the previous
+// arrival would lock every stroke to the same phase of the receiver's 50 ms poll.
+void randomPause()
+{
+    const qint64 until = s_env->clock.elapsed() + QRandomGenerator::global()->bounded(PollPeriodMs);
+    spinUntil([until] { return s_env->clock.elapsed() >= until; });
+}
+
+void setPercentiles(benchmark::State& state, std::vector<double> samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = [&samples](double p) {
+        return samples[std::min(samples.size() - 1, size_t(std::ceil(p * double(samples.size()))) - 1)];
+    };
+    state.counters["p50_ms"] = rank(0.50);
+    state.counters["p99_ms"] = rank(0.99);
+    state.counters["samples"] = double(samples.size());
+}
+
+// The baseline append: every append walks all waiting records under the lock, as the record
+// layout alone allows.
+class WalkingWriter
+{
+public:
+    WalkingWriter(const QString& folder, int size)
+        : m_lock(QStringLiteral("walk-baseline:") + folder, 1, QSystemSemaphore::Open)
+    {
+        m_memory.setNativeKey(QDir(folder).filePath("walk-baseline"));
+        if (!m_memory.create(size))
+            m_memory.attach();
+    }
+    bool isValid() const { return m_memory.isAttached(); }
+    void clear()
+    {
+        m_lock.acquire();
+        std::memset(m_memory.data(), 0, 16);
+        m_lock.release();
+    }
+    bool append(const QByteArray& text)
+    {
+        auto* base = static_cast<uchar*>(m_memory.data());
+        const qint64 size = m_memory.size();
+        m_lock.acquire();
+        qint64 pos = 0;
+        for (qint32 length; (length = qFromLittleEndian<qint32>(base + pos)) != 0; pos += 4 + length) {
+            if (length < 0 || length > size - pos - 8)
+                break;
+        }
+        const bool fits = pos + 8 + text.size() <= size;
+        if (fits) {
+            std::memcpy(base + pos + 4, text.constData(), size_t(text.size()));
+            qToLittleEndian<qint32>(0, base + pos + 4 + text.size());
+            qToLittleEndian<qint32>(qint32(text.size()), base + pos);
+        }
+        m_lock.release();
+        return fits;
+    }
+
+private:
+    QSharedMemory m_memory;
+    QSystemSemaphore m_lock;
+};
+
+QString segmentFolder()
+{
+    const QString folder = QDir(s_env->roots.path()).filePath("segments");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void BM_SegmentAppend(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QByteArray text(int(state.range(1)), 'x');
+    KcStrokeSegment writer(segmentFolder());
+    KcStrokeSegment reader(segmentFolder());
+    if (!writer.open()) {
+        state.SkipWithError("no segment");
+        return;
+    }
+    // One untimed fill first: the segment's pages are then in memory, as in a long run.
+    for (int i = 0; i < records; ++i)
+        writer.append(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        reader.takeAll();
+        state.ResumeTiming();
+        for (int i = 0; i < records; ++i) {
+            if (writer.append(text) != KcStrokeSegment::AppendResult::Appended) {
+                state.SkipWithError("a record did not fit");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.SetBytesProcessed(state.iterations() * records * text.size());
+}
+
+void BM_SegmentAppendWalk(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QByteArray text(int(state.range(1)), 'x');
+    WalkingWriter writer(segmentFolder(), KcStrokeSegment::DefaultSize);
+    if (!writer.isValid()) {
+        state.SkipWithError("no segment");
+        return;
+    }
+    for (int i = 0; i < records; ++i)
+        writer.append(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writer.clear();
+        state.ResumeTiming();
+        for (int i = 0; i < records; ++i) {
+            if (!writer.append(text)) {
+                state.SkipWithError("a record did not fit");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.SetBytesProcessed(state.iterations() * records * text.size());
+}
+
+BENCHMARK(BM_SegmentAppendWalk)->Args({1000, 10240})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentAppend)->Args({1000, 10240})->Unit(benchmark::kMillisecond);
+
+// Classroom A (with its canvas program) and classroom B as child processes; this process reads
+// B's segment on each notice, as B's canvas program does.
+struct Classrooms
+{
+    KcPeerProcess classroomA;
+    KcPeerProcess canvasA;
+    KcPeerProcess classroomB;
+    std::unique_ptr<KcIPC> ipc;
+    std::unique_ptr<KcStrokeSegment> reader;
+    QHash<QString, qint64> arrivals; // oid -> nanoseconds on the process clock
+    bool ready = false;
+    QString error;
+};
+Classrooms* s_classrooms = nullptr;
+
+QString writeRelayIni(const QString& name)
+{
+    const QString path = QDir(s_env->roots.path()).filePath(name + ".ini");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(QStringLiteral("[wbrelay]\nserviceUrl=%1\nbrokerHost=%2\nbrokerPort=%3\nstoreFolder=%4\n")
+                       .arg(s_env->services.baseUrl(), s_env->broker.host())
+                       .arg(s_env->broker.port())
+                       .arg(QDir(s_env->roots.path()).filePath("store-" + name))
+                       .toUtf8());
+    return path;
+}
+
+bool startClassrooms(Classrooms* rooms)
+{
+#if defined(KC_WB_CLASSROOM_PEER) && defined(KC_WB_CANVAS_STANDIN)
+    const QString room = uniqueRoom();
+    rooms->ipc = std::make_unique<KcIPC>(KcIpcChannels::Canvas, false);
+    rooms->reader = std::make_unique<KcStrokeSegment>(KcPaths::runtimeDir());
+    QObject::connect(rooms->ipc.get(), &KcIPC::sigRecvInfo, [rooms](const QString& text) {
+        if (text != QLatin1String(KcCanvasIpc::StrokeDataNotice))
+            return;
+        const qint64 now = s_env->clock.nsecsElapsed();
+        for (const QByteArray& record : rooms->reader->takeAll())
+            collectOids(QJsonDocument::fromJson(record).object().value("jsonarray").toArray(),
+                        [rooms, now](const QString& oid) { rooms->arrivals.insert(oid, now); });
+    });
+
+    QProcessEnvironment environmentB = s_env->roots.environment();
+    environmentB.insert("KC_WBRELAY_INI", writeRelayIni("b"));
+    environmentB.insert("QT_LOGGING_RULES", "kc.*.info=false;kc.*.debug=false");
+    QProcessEnvironment environmentA = environmentB;
+    environmentA.insert("KC_RUNTIME_DIR", s_env->roots.runtimeDir() + "-a");
+    environmentA.insert("KC_WBRELAY_INI", writeRelayIni("a"));
+    if (!rooms->classroomB.start(KC_WB_CLASSROOM_PEER, {"--uid", QString::number(UidB), "--course", room, "--width", "800", "--height", "600"},
+                                 environmentB, WaitMs)) {
+        rooms->error = rooms->classroomB.errorString();
+        return false;
+    }
+    if (!rooms->classroomA.start(KC_WB_CLASSROOM_PEER, {"--uid", QString::number(UidA), "--course", room, "--width", "1600", "--height", "900"},
+                                 environmentA, WaitMs)) {
+        rooms->error = rooms->classroomA.errorString();
+        return false;
+    }
+    if (!rooms->canvasA.start(KC_WB_CANVAS_STANDIN, {}, environmentA, WaitMs)) {
+        rooms->error = rooms->canvasA.errorString();
+        return false;
+    }
+    return true;
+#else
+    rooms->error = QStringLiteral("the whiteboard tests' helper programs are not built");
+    return false;
+#endif
+}
+
+void BM_StrokeLatency(benchmark::State& state)
+{
+    if (!s_env->ready) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error));
+        return;
+    }
+    if (!s_classrooms) {
+        s_classrooms = new Classrooms;
+        s_classrooms->ready = startClassrooms(s_classrooms);
+    }
+    if (!s_classrooms->ready) {
+        state.SkipWithError(qPrintable("classrooms not ready: " + s_classrooms->error));
+        return;
+    }
+    const int strokes = int(state.range(0));
+    static int counter = 0;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (int i = 0; i < strokes; ++i) {
+            const QString oid = QStringLiteral("lat-%1").arg(++counter);
+            const QString text = QString::fromUtf8(
+                    QJsonDocument(QJsonObject{{"eventid", "cmdarr"}, {"cmdarr", strokeCommands(oid)}}).toJson(QJsonDocument::Compact));
+            randomPause();
+            const qint64 sent = s_env->clock.nsecsElapsed();
+            s_classrooms->canvasA.writeLine(text);
+            if (!spinUntil([&] { return s_classrooms->arrivals.contains(oid); })) {
+                state.SkipWithError("a stroke did not arrive");
+                return;
+            }
+            samples.push_back(double(s_classrooms->arrivals.value(oid) - sent) / 1e6);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * strokes);
+    setPercentiles(state, samples);
+}
+
+// The baseline: the same batch through two relays alone, the receiver fetching each announced
+// number at once.
+void BM_RelayLatency(benchmark::State& state)
+{
+    if (!s_env->ready) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error));
+        return;
+    }
+    const QString room = uniqueRoom();
+    KcWebDataSettings settings;
+    settings.serviceUrl = s_env->services.baseUrl();
+    settings.brokerHost = s_env->broker.host();
+    settings.brokerPort = s_env->broker.port();
+    settings.storeFolder = QDir(s_env->roots.path()).filePath("store-relay");
+    KcWebDataCommunite sender(settings);
+    KcWebDataCommunite receiver(settings);
+    bool subscribed = false;
+    QObject::connect(receiver.findChild<MqttClient*>(), &MqttClient::subscribed, [&subscribed] { subscribed = true; });
+    sender.setRoomID(room);
+    receiver.setRoomID(room);
+    if (!spinUntil([&] { return subscribed; })) {
+        state.SkipWithError("the relay did not enter the room");
+        return;
+    }
+    QHash<QString, qint64> arrivals;
+    QObject::connect(&receiver, &KcWebDataCommunite::sigIndexUpdate, [&receiver](qlonglong seq) { receiver.mUpdateData(seq, seq); });
+    QObject::connect(&receiver, &KcWebDataCommunite::sigNewDataReady, [&](bool ok) {
+        if (!ok)
+            return;
+        const qint64 now = s_env->clock.nsecsElapsed();
+        for (const QString& text : receiver.mReceiveData())
+            collectOids(QJsonDocument::fromJson(text.toUtf8()).array(), [&](const QString& oid) { arrivals.insert(oid, now); });
+    });
+
+    const int strokes = int(state.range(0));
+    int counter = 0;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (int i = 0; i < strokes; ++i) {
+            const QString oid = QStringLiteral("relay-%1").arg(++counter);
+            const QJsonObject envelope{{"roomid", room},          {"senderUid", UidA},       {"localNum", counter},
+                                       {"canvasWidth", 1600.0},   {"canvasHeight", 900.0},
+                                       {"strokeData", QJsonObject{{"cmdarr", strokeCommands(oid)}}}};
+            randomPause();
+            const qint64 sent = s_env->clock.nsecsElapsed();
+            if (!sender.mSendDataToServer(envelope) || !spinUntil([&] { return arrivals.contains(oid); })) {
+                state.SkipWithError("a batch did not arrive");
+                return;
+            }
+            samples.push_back(double(arrivals.value(oid) - sent) / 1e6);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * strokes);
+    setPercentiles(state, samples);
+}
+
+BENCHMARK(BM_RelayLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps each benchmark's counters for the closing ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            for (const auto& counter : run.counters)
+                values[run.benchmark_name()][counter.first] = counter.second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const char* label, const std::string& measured, const std::string& baseline, const std::string& counter) const
+    {
+        const auto m = values.find(measured);
+        const auto b = values.find(baseline);
+        if (m == values.end() || b == values.end())
+            return;
+        const auto mv = m->second.find(counter);
+        const auto bv = b->second.find(counter);
+        if (mv != m->second.end() && bv != b->second.end() && bv->second > 0)
+            std::printf("%s: %.3f\n", label, mv->second / bv->second);
+    }
+
+    std::map<std::string, std::map<std::string, double>> values;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("kc.*.info=false\nkc.*.debug=false"));
+
+    Environment env;
+    env.clock.start();
+    s_env = &env;
+    if (!env.roots.isValid()) {
+        env.error = QStringLiteral("no temporary folder");
+    } else if (!env.broker.start()) {
+        env.error = env.broker.errorString();
+    } else {
+        env.services.setExtraArguments({"--mqtt-port", QString::number(env.broker.port())});
+        env.services.setLogFile(QDir(env.roots.path()).filePath("classroom-services.log"));
+        env.ready = env.services.start();
+        if (!env.ready)
+            env.error = env.services.errorString();
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    reporter.printRatio("remembered end / walk to the end (records appended per second)", "BM_SegmentAppend/1000/10240",
+                        "BM_SegmentAppendWalk/1000/10240", "items_per_second");
+    reporter.printRatio("event centre pipeline / relay alone (median stroke latency)", "BM_StrokeLatency/20/real_time",
+                        "BM_RelayLatency/20/real_time", "p50_ms");
+    reporter.printRatio("event centre pipeline / relay alone (99th percentile stroke latency)",
+                        "BM_StrokeLatency/20/real_time", "BM_RelayLatency/20/real_time", "p99_ms");
+    delete s_classrooms;
+    s_classrooms = nullptr;
+    s_env = nullptr;
+    return 0;
+}

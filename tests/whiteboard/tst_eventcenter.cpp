@@ -1,0 +1,430 @@
+#include "kccanvasipctexts.h"
+#include "kceventcenter.h"
+#include "kcnetworkstatemonitor.h"
+#include "kcpaths.h"
+#include "kcreceivemanager.h"
+#include "kcsendmanager.h"
+#include "kcstrokesegment.h"
+#include "kctestroots.h"
+#include "scriptedrelay.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+constexpr int WaitMs = 10000;
+const QString Room = QStringLiteral("room-1");
+constexpr int LocalUid = 101;
+constexpr int RemoteUid = 202;
+constexpr double LocalWidth = 1600;
+constexpr double LocalHeight = 900;
+
+using Range = QPair<qint64, qint64>;
+
+QJsonObject envelope(int senderUid, const QString& oid, const QJsonValue& width = 1000, const QJsonValue& height = 700)
+{
+    const QJsonObject stroke{{"m_type", "D"}, {"x", 10}, {"y", 20}, {"uid", senderUid}, {"oid", oid}, {"Color", "ff0000"}};
+    return QJsonObject{{"roomid", Room},       {"senderUid", senderUid}, {"localNum", 1},
+                       {"canvasWidth", width}, {"canvasHeight", height}, {"strokeData", QJsonObject{{"cmdarr", QJsonArray{stroke}}}}};
+}
+
+QString message(const QJsonArray& envelopes)
+{
+    return QString::fromUtf8(QJsonDocument(envelopes).toJson(QJsonDocument::Compact));
+}
+
+// The stroke data of one record, in order.
+QJsonArray batchesOf(const QByteArray& record)
+{
+    return QJsonDocument::fromJson(record).object().value("jsonarray").toArray();
+}
+
+QStringList oidsOf(const QByteArray& record)
+{
+    QStringList oids;
+    for (const QJsonValue& batch : batchesOf(record)) {
+        for (const QJsonValue& command : batch.toObject().value("cmdarr").toArray())
+            oids.append(command.toObject().value("oid").toString());
+    }
+    return oids;
+}
+
+// Records the centre appended, read as the canvas program reads them.
+QList<QByteArray> waitForRecords(int count)
+{
+    QList<QByteArray> records;
+    KcStrokeSegment reader(KcPaths::runtimeDir());
+    QDeadlineTimer deadline(WaitMs);
+    while (records.size() < count && !deadline.hasExpired()) {
+        QTest::qWait(5);
+        records += reader.takeAll();
+    }
+    return records;
+}
+
+} // namespace
+
+class TstEventCenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void canvasTextsBecomeEnvelopes_data();
+    void canvasTextsBecomeEnvelopes();
+    void pollFetchesAnnouncedRanges();
+    void historyAndReconnect();
+    void receivedBatchesAreScaled_data();
+    void receivedBatchesAreScaled();
+    void handledMessagesAreNotReplayed();
+    void quickExitAndEnterKeepOneWorker_data();
+    void quickExitAndEnterKeepOneWorker();
+
+private:
+    // One poll step of the 50 ms timer, run by hand.
+    void poll() { m_centre->slotReceiveTimerOut(); }
+
+    KcTestRoots m_roots;
+    ScriptedRelay* m_relay = nullptr;
+    KcEventCenter* m_centre = nullptr;
+};
+
+void TstEventCenter::initTestCase()
+{
+    QVERIFY(m_roots.isValid());
+    qApp->setProperty("uid", QString::number(LocalUid));
+    qApp->setProperty("courseid", Room);
+    qApp->setProperty("canvasWidth", int(LocalWidth));
+    qApp->setProperty("canvasHeight", int(LocalHeight));
+}
+
+void TstEventCenter::init()
+{
+    m_relay = new ScriptedRelay;
+    m_centre = new KcEventCenter;
+    QVERIFY(m_centre->strokeSegment().isAttached());
+    // The test steps the poll itself.
+    m_centre->setPollInterval(24 * 3600 * 1000);
+    m_centre->setWebDataCommunite(m_relay);
+    QCOMPARE(KcEventCenter::webDataCommunite(), m_relay);
+    m_centre->enterCourseRoom();
+    QCOMPARE(m_relay->room, Room);
+}
+
+void TstEventCenter::cleanup()
+{
+    m_centre->setWebDataCommunite(nullptr);
+    delete m_centre;
+    m_centre = nullptr;
+    delete m_relay;
+    m_relay = nullptr;
+}
+
+void TstEventCenter::canvasTextsBecomeEnvelopes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QJsonValue>("cmdarr"); // what travels on; null: nothing is sent
+
+    const QJsonArray stroke{QJsonObject{{"m_type", "D"}, {"x", 1.5}, {"y", 2}, {"uid", LocalUid}, {"oid", "o1"}, {"Color", "ff0000"}}};
+    const auto compact = [](const QJsonObject& object) { return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)); };
+    QTest::newRow("stroke batch") << compact({{"eventid", "cmdarr"}, {"cmdarr", stroke}}) << QJsonValue(stroke);
+    QTest::newRow("clear all") << compact({{"cmdarr", QJsonArray{QJsonObject{{"m_type", "del_as"}}}}, {"eventid", "ID_CLEAR_ALL_BUTTON_CLICKED"}})
+                               << QJsonValue(QJsonArray{QJsonObject{{"m_type", "del_as"}}});
+    const QJsonArray clearOwn{QJsonObject{{"m_type", "del_ss"}, {"uid", LocalUid}}};
+    QTest::newRow("clear own, only cmdarr travels")
+            << compact({{"eventid", "ID_CLEAR_OWN_BUTTON_CLICKED"}, {"cmdarr", clearOwn}, {"extra", 1}}) << QJsonValue(clearOwn);
+    const QJsonArray clearOther{QJsonObject{{"m_type", "del_os"}, {"uid", LocalUid}}};
+    QTest::newRow("clear other, indented")
+            << QString::fromUtf8(QJsonDocument(QJsonObject{{"cmdarr", clearOther}, {"eventid", "ID_CLEAR_OTHER_BUTTON_CLICKED"}}).toJson())
+            << QJsonValue(clearOther);
+    QTest::newRow("bare text") << QString(KcCanvasIpc::StrokeDataNotice) << QJsonValue();
+    QTest::newRow("array") << "[1,2]" << QJsonValue();
+    QTest::newRow("empty object") << "{}" << QJsonValue();
+    QTest::newRow("other event") << compact({{"eventid", "ID_CANVAS_WIDTH_AND_HEIGHT"}, {"cmdarr", stroke}}) << QJsonValue();
+    QTest::newRow("cmdarr no array") << compact({{"eventid", "cmdarr"}, {"cmdarr", "D"}}) << QJsonValue();
+    QTest::newRow("no cmdarr") << compact({{"eventid", "cmdarr"}}) << QJsonValue();
+    QTest::newRow("cut short") << R"({"eventid":"cmdarr","cmdarr":[{"m_type":)" << QJsonValue();
+}
+
+void TstEventCenter::canvasTextsBecomeEnvelopes()
+{
+    QFETCH(QString, text);
+    QFETCH(QJsonValue, cmdarr);
+    const QJsonArray marker{QJsonObject{{"m_type", "U"}, {"oid", "marker"}}};
+
+    m_centre->sltRecvMsg(text);
+    m_centre->sltRecvMsg(QString::fromUtf8(QJsonDocument(QJsonObject{{"eventid", "cmdarr"}, {"cmdarr", marker}}).toJson()));
+
+    QList<QJsonArray> expected;
+    if (!cmdarr.isNull())
+        expected.append(cmdarr.toArray());
+    expected.append(marker);
+    QCOMPARE(m_relay->sent.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QJsonObject sent = m_relay->sent.at(i);
+        // Dropped texts do not use up a number.
+        const QJsonObject wanted{{"roomid", Room},
+                                 {"senderUid", LocalUid},
+                                 {"localNum", i + 1},
+                                 {"canvasWidth", LocalWidth},
+                                 {"canvasHeight", LocalHeight},
+                                 {"strokeData", QJsonObject{{"cmdarr", expected.at(i)}}}};
+        QCOMPARE(sent, wanted);
+        QVERIFY(sent.value("senderUid").isDouble());
+    }
+}
+
+void TstEventCenter::pollFetchesAnnouncedRanges()
+{
+    m_relay->publish(3, message({envelope(RemoteUid, "a")}));
+    QCOMPARE(m_centre->newestSequence(), 3);
+    poll();
+    QVERIFY2(m_relay->requests.isEmpty(), "no fetch while the shared whiteboard is closed");
+
+    m_centre->setNetCanvasOpen(true);
+    poll();
+    QCOMPARE(m_relay->requests, (QList<Range>{{0, 3}}));
+    QVERIFY(!m_centre->isRequestAllowed());
+    m_relay->publish(5, message({envelope(RemoteUid, "b")}));
+    poll();
+    QCOMPARE(m_relay->requests.size(), 1); // one fetch at a time
+    m_relay->publish(4, message({envelope(RemoteUid, "c")}));
+    QCOMPARE(m_centre->newestSequence(), 5); // an older number changes nothing
+
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 3);
+    QVERIFY(m_centre->isRequestAllowed());
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(3, 5));
+
+    // A failed fetch keeps the current number: the same range is asked again.
+    QVERIFY(m_relay->answer(false));
+    QCOMPARE(m_centre->currentSequence(), 3);
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(3, 5));
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 5);
+    poll();
+    QCOMPARE(m_relay->requests.size(), 3); // newest == current: nothing to ask
+
+    const QList<QByteArray> records = waitForRecords(2);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(oidsOf(records.at(0)), QStringList{"a"});
+    QCOMPARE(oidsOf(records.at(1)), (QStringList{"c", "b"}));
+
+    // Without a relay nothing is sent or fetched.
+    m_centre->setWebDataCommunite(nullptr);
+    m_relay->publish(9, message({envelope(RemoteUid, "d")}));
+    m_centre->slotReceiveUpdateCommand(9);
+    poll();
+    m_centre->requestHistoryData();
+    m_centre->sltRecvMsg(R"({"eventid":"cmdarr","cmdarr":[]})");
+    QCOMPARE(m_relay->requests.size(), 3);
+    QVERIFY(m_relay->sent.isEmpty());
+}
+
+void TstEventCenter::historyAndReconnect()
+{
+    KcNetWorkStateMonitor monitor;
+    m_centre->setNetWorkStateMonitor(&monitor);
+    m_relay->publish(1, message({envelope(LocalUid, "own1"), envelope(RemoteUid, "r1")}));
+
+    m_centre->requestHistoryData();
+    QVERIFY2(m_relay->requests.isEmpty(), "no history while the shared whiteboard is closed");
+    m_centre->setNetCanvasOpen(true);
+    m_centre->requestHistoryData();
+    QCOMPARE(m_relay->requests, (QList<Range>{{0, -1}}));
+    QVERIFY(m_centre->receiveManager()->history());
+
+    // A failed history fetch leaves the flag: the next successful fetch, a poll, brings own strokes.
+    QVERIFY(m_relay->answer(false));
+    QVERIFY(m_centre->receiveManager()->history());
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(0, 1));
+    QVERIFY(m_relay->answer(true));
+    QVERIFY(!m_centre->receiveManager()->history());
+    QList<QByteArray> records = waitForRecords(1);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(oidsOf(records.first()), (QStringList{"own1", "r1"}));
+
+    // Back online while the whiteboard is open: history from the current number on.
+    emit monitor.sglNetWorkState(false);
+    QCOMPARE(m_relay->requests.size(), 2);
+    m_relay->publish(2, message({envelope(LocalUid, "own2")}));
+    emit monitor.sglNetWorkState(true);
+    QCOMPARE(m_relay->requests.last(), Range(1, -1));
+    QVERIFY(m_relay->answer(true));
+    records = waitForRecords(1);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(oidsOf(records.first()), QStringList{"own2"});
+
+    // ... and nothing while it is closed; a repeated state changes nothing.
+    m_centre->setNetCanvasOpen(false);
+    emit monitor.sglNetWorkState(false);
+    emit monitor.sglNetWorkState(true);
+    emit monitor.sglNetWorkState(true);
+    QCOMPARE(m_relay->requests.size(), 3);
+    QVERIFY(m_centre->isOnline());
+}
+
+void TstEventCenter::receivedBatchesAreScaled_data()
+{
+    QTest::addColumn<QStringList>("messages"); // numbered from 1
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<QStringList>("oids");
+
+    const QString remote = message({envelope(RemoteUid, "r1")});
+    QTest::newRow("remote batch") << QStringList{remote} << false << QStringList{"r1"};
+    QTest::newRow("own left out") << QStringList{message({envelope(LocalUid, "own"), envelope(RemoteUid, "r1")})} << false
+                                  << QStringList{"r1"};
+    QTest::newRow("only own: empty record") << QStringList{message({envelope(LocalUid, "own")})} << false << QStringList{};
+    QTest::newRow("history brings own") << QStringList{message({envelope(LocalUid, "own"), envelope(RemoteUid, "r1")})}
+                                        << true << QStringList{"own", "r1"};
+    QTest::newRow("sender canvas width 0") << QStringList{message({envelope(RemoteUid, "zero", 0, 700)}), remote} << false
+                                           << QStringList{"r1"};
+    QTest::newRow("sender canvas height negative")
+            << QStringList{message({envelope(RemoteUid, "neg", 1000, -700), envelope(RemoteUid, "r1")})} << false
+            << QStringList{"r1"};
+    QTest::newRow("sender canvas size as text")
+            << QStringList{message({envelope(RemoteUid, "text", "1000", 700), envelope(RemoteUid, "r1")})} << false
+            << QStringList{"r1"};
+    QTest::newRow("sender canvas size missing")
+            << QStringList{message({envelope(RemoteUid, "none", QJsonValue(), QJsonValue()), envelope(RemoteUid, "r1")})}
+            << false << QStringList{"r1"};
+    QTest::newRow("message no JSON") << QStringList{"garbage", remote} << false << QStringList{"r1"};
+    QTest::newRow("message no array") << QStringList{"{\"senderUid\":202}", remote} << false << QStringList{"r1"};
+    QJsonObject noStrokeData = envelope(RemoteUid, "x");
+    noStrokeData.remove("strokeData");
+    QJsonObject noCmdarr = envelope(RemoteUid, "x");
+    noCmdarr.insert("strokeData", QJsonObject{{"cmd", QJsonArray()}});
+    QTest::newRow("envelope no object") << QStringList{message({7, envelope(RemoteUid, "r1")})} << false << QStringList{"r1"};
+    QTest::newRow("no stroke data") << QStringList{message({noStrokeData, envelope(RemoteUid, "r1")})} << false
+                                    << QStringList{"r1"};
+    QTest::newRow("no command array") << QStringList{message({noCmdarr, envelope(RemoteUid, "r1")})} << false
+                                      << QStringList{"r1"};
+}
+
+void TstEventCenter::receivedBatchesAreScaled()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(bool, history);
+    QFETCH(QStringList, oids);
+
+    m_centre->setNetCanvasOpen(true);
+    for (int i = 0; i < messages.size(); ++i)
+        m_relay->publish(i + 1, messages.at(i));
+    if (history)
+        m_centre->requestHistoryData();
+    else
+        poll();
+    QVERIFY(m_relay->answer(true));
+
+    const QList<QByteArray> records = waitForRecords(1);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(oidsOf(records.first()), oids);
+    // The local size over the sender's, in single precision.
+    for (const QJsonValue& batch : batchesOf(records.first())) {
+        QCOMPARE(batch.toObject().value("widthScale").toDouble(), double(float(LocalWidth / 1000)));
+        QCOMPARE(batch.toObject().value("heightScale").toDouble(), double(float(LocalHeight / 700)));
+        QCOMPARE(batch.toObject().value("cmdarr").toArray().first().toObject().value("x").toDouble(), 10.0);
+    }
+    QTRY_COMPARE(m_centre->currentSequence(), qint64(messages.size()));
+}
+
+void TstEventCenter::handledMessagesAreNotReplayed()
+{
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a"), envelope(LocalUid, "own1")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+
+    // Each range starts at the number already fetched, which therefore comes again.
+    m_relay->publish(2, message({envelope(RemoteUid, "b"), envelope(LocalUid, "own2")}));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(1, 2));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 2);
+
+    // History from 2 on: of message 2 only the own strokes are new.
+    m_relay->publish(3, message({envelope(LocalUid, "own3"), envelope(RemoteUid, "c")}));
+    m_centre->requestHistoryData();
+    QCOMPARE(m_relay->requests.last(), Range(2, -1));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 3);
+
+    m_relay->publish(4, message({envelope(RemoteUid, "d")}));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(3, 4));
+    QVERIFY(m_relay->answer(true));
+
+    const QList<QByteArray> records = waitForRecords(4);
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(oidsOf(records.at(0)), QStringList{"a"});
+    QCOMPARE(oidsOf(records.at(1)), QStringList{"b"});
+    QCOMPARE(oidsOf(records.at(2)), (QStringList{"own2", "own3", "c"}));
+    QCOMPARE(oidsOf(records.at(3)), QStringList{"d"});
+}
+
+void TstEventCenter::quickExitAndEnterKeepOneWorker_data()
+{
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<bool>("letLoopEnd");
+    QTest::newRow("once, at once") << 1 << false;
+    QTest::newRow("many, at once") << 200 << false;
+    QTest::newRow("after the loop ended") << 3 << true;
+}
+
+void TstEventCenter::quickExitAndEnterKeepOneWorker()
+{
+    QFETCH(int, cycles);
+    QFETCH(bool, letLoopEnd);
+
+    KcReceiveManager* worker = m_centre->receiveManager();
+    QTRY_VERIFY(worker->isRunning());
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "before")}));
+    m_centre->sltRecvMsg(R"({"eventid":"cmdarr","cmdarr":[]})");
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(waitForRecords(1).size(), 1);
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+
+    for (int i = 0; i < cycles; ++i) {
+        m_centre->exitCourseRoom();
+        if (letLoopEnd)
+            QTRY_VERIFY(!worker->isRunning());
+        m_centre->enterCourseRoom();
+    }
+    QCOMPARE(m_centre->findChildren<KcReceiveManager*>().size(), 1);
+    QCOMPARE(m_centre->currentSequence(), 0);
+    QCOMPARE(m_centre->newestSequence(), 0);
+    QVERIFY(m_relay->inRoom);
+
+    // Give a pending stop every chance to end the loop wrongly, then check it still works.
+    QTest::qWait(50);
+    QVERIFY(worker->isRunning());
+    QVERIFY(worker->isLoopRunning());
+    m_relay->publish(2, message({envelope(RemoteUid, "after")}));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(0, 2));
+    QVERIFY(m_relay->answer(true));
+    const QList<QByteArray> records = waitForRecords(1);
+    QCOMPARE(records.size(), 1);
+    // A new visit of the room: everything is new again.
+    QCOMPARE(oidsOf(records.first()), (QStringList{"before", "after"}));
+
+    // The counter restarted with the room.
+    m_centre->sltRecvMsg(R"({"eventid":"cmdarr","cmdarr":[]})");
+    QCOMPARE(m_relay->sent.last().value("localNum").toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstEventCenter)
+#include "tst_eventcenter.moc"
