@@ -1,23 +1,83 @@
 #pragma once
 
+#include "wirehubtypes.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class IKcNetWorkManager;
+class IKcHttpRequester;
+class IKcVersionChecker;
+class KcCommonlogin;
+class KcPrepareAppWidget;
 
-// STAND-IN until the sign-in chain is built: the least the start-up needs. It reports a
-// successful sign-in on the next turn of the event loop, without any request.
+// Signs the classroom computer in at start: start-up screen and network check, the enrolled
+// device id, the device information, the IM signature and IM login, and the version check;
+// reports the outcome once with sigLoginSucessed.
 class KcLogin : public QWidget
 {
     Q_OBJECT
 public:
+    // The IM service's application id and account type for this program.
+    static constexpr qint64 DefaultImAppId = 1400318803;
+    static constexpr int DefaultImAccountType = 36862;
+    static constexpr int DefaultRequestTimeoutMs = 15000;
+
     explicit KcLogin(QWidget* parent = nullptr);
     ~KcLogin() override;
 
     void startLogin(IKcNetWorkManager* manager);
 
+    // The guard of each back-end request (and of the account request of the login window).
+    void setRequestTimeout(int ms);
+    int requestTimeout() const { return m_requestTimer.interval(); }
+    void setImAppId(qint64 appId) { m_imAppId = appId; }
+
+    KcPrepareAppWidget* prepareWidget() const { return m_prepareWidget; }
+    KcCommonlogin* commonLogin() const { return m_commonLogin; }
+    bool isFinished() const { return m_finished; }
+
 signals:
     void sigLoginSucessed(bool);
 
+public slots:
+    void slotCommonLoginReturned(bool isSuccess);
+    void slotInternetStatusChanged(bool bNormal);
+    void slotStartSuccess();
+    void slotDevRegSuccess(QString sDevID);
+    void slotCheckError(ErrorInfo info);
+    void slotCheckUpDate(QJsonObject result);
+    void sltRequestReturn(QString mark, QJsonObject jsonObj, QString requestUrl);
+    void sltTimeOut();
+
 private:
-    IKcNetWorkManager* m_networkManager = nullptr;
+    void runCommonLogin();
+    void sendDeviceInfoRequest(const QString& deviceId);
+    void sendImSignRequest();
+    void sendRequest(const QString& api, const QMap<QString, QString>& params);
+    void connectRequester(bool on);
+    void connectVersionChecker(bool on);
+    void prepareIm();
+    void startVersionCheck();
+    void finish(bool success);
+    void showFailure(const QString& message);
+
+    IKcNetWorkManager* m_manager = nullptr;
+    IKcHttpRequester* m_requester = nullptr;
+    IKcVersionChecker* m_versionChecker = nullptr;
+    KcPrepareAppWidget* m_prepareWidget = nullptr;
+    KcCommonlogin* m_commonLogin = nullptr;
+    QTimer m_requestTimer;
+    bool m_online = true;
+    bool m_started = false;
+    double m_scale = 1.0;
+    qint64 m_imAppId = DefaultImAppId;
+    int m_imAccountType = DefaultImAccountType;
+    QString m_imSign;
+    bool m_requesterConnected = false;
+    bool m_versionCheckerConnected = false;
+    bool m_commonLoginSucceeded = false;
+    bool m_finished = false;
 };

@@ -1,5 +1,6 @@
 #include "kcloginmanager.h"
 
+#include "kcloginwindow.h"
 #include "kcpaths.h"
 #include "wirehubconstants.h"
 #include "wirehublog.h"
@@ -97,13 +98,27 @@ void KcLoginManager::showLoginWindow(QJsonObject pageInfo, QList<QWidget*> pages
     m_pages.clear();
     for (QWidget* page : pages)
         m_pages.append(page);
-    qCWarning(lcWirehub) << "no login window available in this build; kept the page description and"
-                         << pages.size() << "pages";
+    if (m_window) {
+        // A second request replaces the open window (and its pages) without a close report.
+        m_window->closeSilently();
+    }
+    auto* window = new KcLoginWindow(pageInfo, pages);
+    m_window = window;
+    connect(window, &KcLoginWindow::sigSignedIn, this, [this](const QString& mobile, int state) {
+        if (state == LoginStateSignedIn)
+            setValue(QStringLiteral("mobile"), mobile);
+        emit sglLoginStateChanged(LoginState(state));
+    });
+    connect(window, &KcLoginWindow::sigClosedByUser, this, [this] { emit sglLoginWindowState(true); });
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void KcLoginManager::closeLoginWindow()
 {
-    // No login window is ever open (see showLoginWindow).
+    if (m_window)
+        m_window->closeSilently();
 }
 
 void KcLoginManager::setIPC(KcIPC* ipc)

@@ -2,6 +2,7 @@
 
 #include "wirehub_global.h"
 #include "ikcnetworkmanager.h"
+#include "kcloginwindow.h"
 #include "wirehubtypes.h"
 
 #include <QJsonObject>
@@ -9,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+
 
 // Keeps the account values ("uid", "mobile", ...) in an owner-only settings file and carries the
 // sign-in state signals.
@@ -30,6 +33,8 @@ public:
     static QString settingsFilePath();
     KcIPC* ipc() const { return m_ipc; }
     QJsonObject pageInfo() const { return m_pageInfo; }
+    // The open login window, or null.
+    KcLoginWindow* loginWindow() const { return m_window; }
 
 signals:
     void sglLoginStateChanged(LoginState state);
@@ -41,5 +46,6 @@ private:
     QString m_settingsPath;
     QJsonObject m_pageInfo;
     QList<QPointer<QWidget>> m_pages;
+    QPointer<KcLoginWindow> m_window;
     KcIPC* m_ipc = nullptr;
 };

@@ -116,9 +116,9 @@ void TstVaronClassE2e::firstStartReachesItsEventLoop()
     const QByteArray settings = readFile(m_roots.dataRoot() + "/VaronClassDeviceInfo/config/VaronClass.xml");
     QCOMPARE(settings.count("<item name="), 16);
 
-    // Signed in (stand-in), the home scenario is asked for with the start JSON.
-    QTRY_VERIFY(allLogs().contains("startScenario"));
-    QVERIFY(allLogs().contains("\"scenario\":\"ID_SCENARIO_MAIN\""));
+    // Never signed in and no enrolled device: the program waits in its sign-in chain
+    // (the signed-in start is covered by the scenario manager's start test).
+    QVERIFY(!allLogs().contains("startScenario"));
 }
 
 void TstVaronClassE2e::secondStartHandsOverAndEnds()

@@ -585,9 +585,8 @@ void tst_Wirehub::loginManager_valuesPersistOwnerOnly()
     QCOMPARE(file.permissions() & (others | QFile::ExeOwner), QFile::Permissions());
     QCOMPARE(QFileInfo(file.absolutePath()).permissions() & others, QFile::Permissions());
 
-    // No login window yet: the page description is kept, and nothing is reported.
+    // The page description is kept, and a close by the program is not reported.
     QSignalSpy windowStates(&second, SIGNAL(sglLoginWindowState(bool)));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no login window"));
     second.showLoginWindow({{"appname", "VaronClass"}}, {}, 0);
     second.closeLoginWindow();
     QCOMPARE(second.pageInfo().value("appname").toString(), QStringLiteral("VaronClass"));

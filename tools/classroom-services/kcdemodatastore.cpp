@@ -167,6 +167,47 @@ std::optional<QJsonObject> KcDemoDataStore::device(const QString& eCode) const
     return std::nullopt;
 }
 
+std::optional<QJsonObject> KcDemoDataStore::schoolById(const QString& id) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (const QJsonValue& school : m_schools) {
+        if (school.toObject().value("id").toString() == id)
+            return school.toObject();
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> KcDemoDataStore::deviceByMobile(const QString& mobile) const
+{
+    if (mobile.isEmpty())
+        return std::nullopt;
+    QMutexLocker locker(&m_mutex);
+    for (const QJsonValue& device : m_devices) {
+        if (device.toObject().value("mobile").toString() == mobile)
+            return device.toObject();
+    }
+    return std::nullopt;
+}
+
+QJsonObject KcDemoDataStore::registerDevice(const QString& schoolCode, const QString& classroom, int students)
+{
+    QMutexLocker locker(&m_mutex);
+    qint64 highest = 0;
+    for (const QJsonValue& device : m_devices)
+        highest = qMax(highest, device.toObject().value("e_code").toString().toLongLong());
+    const QJsonObject device{
+            {"e_code", QString::number(highest + 1)},
+            {"school", schoolCode},
+            {"classroom", classroom},
+            {"students", students},
+            {"enrolled", true},
+            {"realname", QString()},
+            {"mobile", QString()},
+    };
+    m_devices.append(device);
+    return device;
+}
+
 QJsonArray KcDemoDataStore::courses() const
 {
     QMutexLocker locker(&m_mutex);

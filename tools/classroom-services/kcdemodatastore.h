@@ -23,6 +23,11 @@ public:
 
     std::optional<QJsonObject> schoolByCode(const QString& code) const;
     std::optional<QJsonObject> device(const QString& eCode) const;
+    std::optional<QJsonObject> schoolById(const QString& id) const;
+    // The device whose account has this "mobile" (devices may carry "mobile" and "password").
+    std::optional<QJsonObject> deviceByMobile(const QString& mobile) const;
+    // Enrols a new device of the school under the next free e_code; returns it.
+    QJsonObject registerDevice(const QString& schoolCode, const QString& classroom, int students);
     QJsonArray courses() const;
     QString latestVersion() const;
     QString downloadUrl() const;

@@ -5,10 +5,12 @@
 // (the password, if any, comes from the environment variable KC_MQTT_PASSWORD); without it nothing
 // is announced.
 
+#include "kccourseactionendpoints.h"
 #include "kcdemodatastore.h"
 #include "kcmqttpublisher.h"
 #include "kcrequestrecorder.h"
 #include "kcservicesserver.h"
+#include "kcsigninendpoints.h"
 #include "kcuseractionendpoints.h"
 #include "kcuserendpoints.h"
 #include "kcversionendpoints.h"
@@ -116,6 +118,8 @@ int main(int argc, char* argv[])
     KcVersionEndpoints::install(server, store);
     KcUserActionEndpoints::install(server, store);
     KcUserEndpoints::install(server, store);
+    KcCourseActionEndpoints::install(server, store);
+    KcSignInEndpoints::install(server, store);
     KcWhiteboardEndpoints::install(server, whiteboardStore);
 
     const int boundPort = server.bind(bindAddress, port);

@@ -1,0 +1,659 @@
+#include "fakehttprequester.h"
+#include "fakenetworkmanager.h"
+#include "kcclassroomservices.h"
+#include "kctestroots.h"
+#include "recordingandroiddevmanager.h"
+#include "recordingscenario.h"
+#include "recordinguseractionmanager.h"
+#include "wiringclassroommanager.h"
+#include "wiringeventhandler.h"
+
+#include "ikcaction.h"
+#include "ikcactionmanager.h"
+#include "ikcconfigmanager.h"
+#include "ikcframeuseractionscontroller.h"
+#include "kcclassroomhomewgt.h"
+#include "kcenginefactory.h"
+#include "kcloginmanager.h"
+#include "kceventcenter.h"
+#include "kcnetworkmanager.h"
+#include "kcscenariolistenerteach.h"
+#include "kcscenariolistenerteachwindow.h"
+#include "kcscenariomain.h"
+#include "kcscenariomanager.h"
+#include "kcscenariospeakerteach.h"
+#include "kcscenariospeakerteachwindow.h"
+#include "kctandemapp.h"
+#include "kcwebdatacommunite.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Main = "ID_SCENARIO_MAIN";
+const QString SpeakerPrepare = "ID_SCENARIO_SPEAKERPREPARE";
+const QString SpeakerTeach = "ID_SCENARIO_SPEAKERTEACH";
+const QString ListenerPrepare = "ID_SCENARIO_LISTENERPREPARE";
+const QString ListenerTeach = "ID_SCENARIO_LISTENERTEACH";
+const QString EnterAction = "ID_SCENARIO_USERENTERCLASSROOM";
+const QString LeaveAction = "ID_SCENARIO_LEAVE_CLASSROOM";
+const QString CourseActionApi = "api/einteract/courseaction";
+// A classroom and a course of the back-end stand-in's demo data.
+const QString LocalUid = "200101";
+const QString KnownCourse = "5001";
+const QString CourseNumber = "880501";
+
+QJsonObject courseRecord(int type, const QString& scId = KnownCourse)
+{
+    return QJsonObject{{"sc_id", scId},
+                       {"sc_course_number", CourseNumber},
+                       {"type", type},
+                       {"uid", "200101"},
+                       {"sc_type", 1},
+                       {"sc_start_time", "2025-09-01 08:00:00"},
+                       {"sc_end_time", "2025-09-01 08:45:00"},
+                       {"sc_status", 1},
+                       {"sm_member_status", 1},
+                       {"e_code", "200101"}};
+}
+
+// The switch JSON as the switch actions build it.
+QJsonObject switchJson(const QString& scenario, const QJsonObject& property = QJsonObject())
+{
+    return QJsonObject{
+            {"eventid", "ID_SCENARIO_SHOW"}, {"from", "ID_APP_PLEXROOM"}, {"scenario", scenario}, {"property", property}};
+}
+
+QJsonObject wayBack(bool kickoff, bool classOver, const QString& scId)
+{
+    return QJsonObject{{"kickoff", kickoff}, {"isSpeakerClassOver", classOver}, {"sc_id", scId}};
+}
+
+QJsonObject report(const QString& courseId, const QString& type)
+{
+    return QJsonObject{{"sa_course_id", courseId}, {"sa_action_type", type}, {"sa_code", LocalUid}};
+}
+
+QJsonObject eventMessage(const QString& id, const QJsonObject& property)
+{
+    return QJsonObject{{"eventid", id}, {"from", "ID_APP_PLEXROOM"}, {"platform", "windows"}, {"property", property}};
+}
+
+// Settings of a classroom computer, kept in memory.
+class MemoryConfigManager : public IKcConfigManager
+{
+public:
+    QObject* getObject() override { return nullptr; }
+    QVariant getConfigValue(QString key) override { return m_values.value(key); }
+    void setConfigValue(QString key, QVariant value) override { m_values.insert(key, value); }
+    void saveConfig() override {}
+
+private:
+    QVariantMap m_values;
+};
+
+// A scenario manager over recording classroom services. By default its screens are recording
+// ones; with programScreens the program's own. Without the recording event handler it makes the
+// real one.
+struct Rig
+{
+    explicit Rig(IKcWebDataCommunite* relay, bool programScreens = false, bool recordingHandler = true)
+    {
+        KcScenarioManager::Services services;
+        services.classRoomManager = &classroom;
+        services.eventHandler = recordingHandler ? &handler : nullptr;
+        services.webDataCommunite = relay;
+        if (!programScreens) {
+            services.scenarioFactory = [this](const QString& id, QObject* argument) -> IKcScenario* {
+                if (KcScenarioManager::scenarioIndex(id) == KcScenarioManager::NoScenario)
+                    return nullptr;
+                auto* scenario = new RecordingScenario(id, argument, &log);
+                made.append(scenario);
+                return scenario;
+            };
+        }
+        manager = std::make_unique<KcScenarioManager>(services);
+    }
+
+    ~Rig()
+    {
+        manager.reset();
+        qDeleteAll(made);
+    }
+
+    RecordingScenario* scenario(const QString& id) const
+    {
+        for (RecordingScenario* scenario : made) {
+            if (scenario->getScenarioID() == id)
+                return scenario;
+        }
+        return nullptr;
+    }
+
+    IKcAction* action(const QString& id) const { return manager->actionManager()->getAction(id); }
+
+    WiringClassRoomManager classroom;
+    WiringEventHandler handler;
+    QStringList log;
+    QList<RecordingScenario*> made;
+    std::unique_ptr<KcScenarioManager> manager;
+};
+
+} // namespace
+
+// The scenario manager with its switch, the services it makes and hands over, and lessons entered
+// and left through the real actions, reported to the back-end stand-in.
+class TstScenarioManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void switchOrder_data();
+    void switchOrder();
+    void screensGetServicesBeforeInit();
+    void startRegistersEveryAction();
+    void servicesAreWired();
+    void enterCourse_data();
+    void enterCourse();
+    void leaveCourse_data();
+    void leaveCourse();
+    void programScreensFollowTheLesson();
+    void courseActionEndpoint_data();
+    void courseActionEndpoint();
+
+private:
+    QList<QJsonObject> courseReports() const;
+    IKcAction* fastReports(IKcAction* action) const;
+
+    KcTestRoots m_roots;
+    std::unique_ptr<KcClassroomServices> m_services;
+    KcWebDataCommunite* m_relay = nullptr;
+    KcNetWorkManager* m_network = nullptr;
+};
+
+void TstScenarioManager::initTestCase()
+{
+    QVERIFY(m_roots.isValid());
+    m_services = std::make_unique<KcClassroomServices>();
+    QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
+
+    qApp->setProperty("HostAddress", m_services->baseUrl());
+    qApp->setProperty("API_CourseAction", CourseActionApi);
+    qApp->setProperty("uid", LocalUid);
+
+    // The engine's device manager is process-wide; made here without a parent, it outlives the
+    // managers each test makes and ends.
+    QVERIFY(KcEngineFactory::createDeviceManger(nullptr));
+
+    KcWebDataSettings relaySettings;
+    relaySettings.serviceUrl = m_services->baseUrl();
+    relaySettings.brokerHost = "127.0.0.1";
+    relaySettings.brokerPort = kcFreeLoopbackPort();
+    relaySettings.storeFolder = m_roots.path();
+    m_relay = new KcWebDataCommunite(relaySettings);
+    m_network = new KcNetWorkManager;
+}
+
+void TstScenarioManager::cleanupTestCase()
+{
+    delete m_network;
+    delete m_relay;
+    m_services.reset();
+}
+
+void TstScenarioManager::init()
+{
+    qApp->setProperty("courseid", QVariant());
+}
+
+QList<QJsonObject> TstScenarioManager::courseReports() const
+{
+    QList<QJsonObject> reports;
+    for (const QJsonObject& request : m_services->receivedRequests()) {
+        if (request.value("path").toString().endsWith(CourseActionApi))
+            reports.append(request.value("params").toObject());
+    }
+    return reports;
+}
+
+// A refused report is posted once more, at once.
+IKcAction* TstScenarioManager::fastReports(IKcAction* action) const
+{
+    if (action) {
+        action->getObject()->setProperty("ReportRetryLimit", 1);
+        action->getObject()->setProperty("ReportRetryDelay", 0);
+    }
+    return action;
+}
+
+void TstScenarioManager::switchOrder_data()
+{
+    QTest::addColumn<QStringList>("scenarios");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("current");
+
+    const QStringList firstHome{"new home", "init home", "checkIn home", "show home"};
+    QTest::newRow("first start opens home") << QStringList{Main} << firstHome << Main;
+    QTest::newRow("home to speaker")
+            << QStringList{Main, SpeakerTeach}
+            << firstHome + QStringList{"new speaker", "init speaker", "checkOut home", "checkIn speaker",
+                                       "show speaker", "hide home"}
+            << SpeakerTeach;
+    QTest::newRow("the current one again") << QStringList{Main, Main} << firstHome << Main;
+    QTest::newRow("prepare and unknown ids")
+            << QStringList{Main, ListenerPrepare, SpeakerPrepare, "id_scenario_main", "", "ID_SCENARIO_OTHER"}
+            << firstHome << Main;
+    QTest::newRow("a prepare id before any screen") << QStringList{SpeakerPrepare} << QStringList() << QString();
+    QTest::newRow("screens are made once and kept")
+            << QStringList{Main, ListenerTeach, Main, ListenerTeach}
+            << firstHome
+                       + QStringList{"new listener",   "init listener", "checkOut home",    "checkIn listener",
+                                     "show listener",  "hide home",     "checkOut listener", "checkIn home",
+                                     "show home",      "hide listener", "checkOut home",    "checkIn listener",
+                                     "show listener",  "hide home"}
+            << ListenerTeach;
+}
+
+void TstScenarioManager::switchOrder()
+{
+    QFETCH(QStringList, scenarios);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, current);
+
+    Rig rig(m_relay);
+    for (int i = 0; i < scenarios.size(); ++i) {
+        const QJsonObject json = switchJson(scenarios.at(i), QJsonObject{{"step", i}});
+        if (i == 0)
+            rig.manager->startScenario(json);
+        else
+            rig.manager->switchScenario(json);
+    }
+    QCOMPARE(rig.log, expected);
+    QCOMPARE(static_cast<IKcScenario*>(rig.scenario(current)), rig.manager->currentScenario());
+
+    // Every check-in got the whole switch JSON that caused it.
+    for (RecordingScenario* scenario : qAsConst(rig.made)) {
+        for (const QJsonObject& json : scenario->checkIns()) {
+            QCOMPARE(json.value("scenario").toString(), scenario->getScenarioID());
+            QCOMPARE(json, switchJson(scenario->getScenarioID(), json.value("property").toObject()));
+            QVERIFY(json.value("property").toObject().contains("step"));
+        }
+    }
+}
+
+void TstScenarioManager::screensGetServicesBeforeInit()
+{
+    Rig rig(m_relay);
+    MemoryConfigManager config;
+    RecordingAndroidDevManager companion;
+    rig.manager->setNetWorkManager(m_network);
+    rig.manager->setConfigManager(&config);
+    rig.manager->setAndroidDevManager(&companion);
+
+    rig.manager->startScenario(KcTandemApp::buildStartJson(QString()));
+    rig.manager->switchScenario(switchJson(SpeakerTeach));
+    rig.manager->switchScenario(switchJson(ListenerTeach));
+    QCOMPARE(rig.made.size(), 3);
+
+    for (RecordingScenario* scenario : qAsConst(rig.made)) {
+        const RecordingScenario::Services& held = scenario->servicesAtInit();
+        QCOMPARE(scenario->constructorArgument(), rig.manager.get());
+        QCOMPARE(held.actions, rig.manager->actionManager());
+        QCOMPARE(held.network, static_cast<IKcNetWorkManager*>(m_network));
+        QCOMPARE(held.config, static_cast<IKcConfigManager*>(&config));
+        QCOMPARE(held.classroom, static_cast<IKcClassRoomManager*>(&rig.classroom));
+        QCOMPARE(held.devices, KcEngineFactory::deviceManager());
+        QCOMPARE(held.transfor, rig.manager->netCommandsTransfor());
+        QCOMPARE(held.handler, static_cast<IKcEventHandler*>(&rig.handler));
+        QCOMPARE(held.center, rig.manager->eventCenter());
+        QVERIFY(held.transfor && held.center);
+    }
+    // The start JSON opened home with an empty property.
+    QCOMPARE(rig.scenario(Main)->checkIns().first(), KcTandemApp::buildStartJson(QString()));
+}
+
+void TstScenarioManager::startRegistersEveryAction()
+{
+    const QStringList ids{Main, SpeakerPrepare, SpeakerTeach, ListenerPrepare, ListenerTeach, EnterAction, LeaveAction};
+    Rig rig(m_relay);
+    for (const QString& id : ids)
+        QVERIFY2(!rig.action(id), qPrintable(id));
+
+    rig.manager->startScenario(switchJson(Main));
+    QList<IKcAction*> first;
+    for (const QString& id : ids) {
+        IKcAction* action = rig.action(id);
+        QVERIFY2(action, qPrintable(id));
+        QCOMPARE(action->getObject()->property("ID").toString(), id);
+        QCOMPARE(action->getObject()->parent(), rig.manager.get());
+        first.append(action);
+    }
+    const QStringList afterStart = rig.log;
+
+    // A second start registers new actions and, home being current, switches nothing.
+    rig.manager->startScenario(switchJson(Main, QJsonObject{{"again", true}}));
+    for (int i = 0; i < ids.size(); ++i)
+        QVERIFY2(rig.action(ids.at(i)) && rig.action(ids.at(i)) != first.at(i), qPrintable(ids.at(i)));
+    QCOMPARE(rig.log, afterStart);
+    QCOMPARE(rig.scenario(Main)->checkIns().size(), 1);
+
+    // The command entry does what the start does.
+    IKcAction* enterBefore = rig.action(EnterAction);
+    rig.manager->receiveScenarioCommand(switchJson(SpeakerTeach));
+    QVERIFY(rig.action(EnterAction) != enterBefore);
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(rig.scenario(SpeakerTeach)));
+
+    // The registered switch actions drive this manager; a prepare id changes nothing.
+    rig.action(ListenerPrepare)->triggerAction();
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(rig.scenario(SpeakerTeach)));
+    rig.action(ListenerTeach)->triggerAction();
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(rig.scenario(ListenerTeach)));
+    QCOMPARE(rig.scenario(ListenerTeach)->checkIns().last(), switchJson(ListenerTeach));
+}
+
+void TstScenarioManager::servicesAreWired()
+{
+    Rig rig(m_relay);
+    IKcScenarioManager* asInterface = rig.manager.get();
+    QCOMPARE(qobject_cast<IKcScenarioManager*>(rig.manager.get()), asInterface);
+    QCOMPARE(rig.manager->qt_metacast("com.zqt.PlexRoom.IKcScenarioManager/1.0"), static_cast<void*>(asInterface));
+    QCOMPARE(asInterface->getObject(), rig.manager.get());
+
+    // Construction: the classroom manager gets the devices and the event handler; the event centre the relay.
+    QCOMPARE(rig.classroom.deviceManager(), KcEngineFactory::deviceManager());
+    QCOMPARE(rig.classroom.eventHandler(), static_cast<IKcEventHandler*>(&rig.handler));
+    QCOMPARE(rig.manager->eventHandler(), static_cast<IKcEventHandler*>(&rig.handler));
+    QVERIFY(rig.manager->userActionController());
+    QVERIFY(rig.manager->netCommandsTransfor());
+    QVERIFY(rig.manager->eventCenter());
+    QCOMPARE(rig.manager->webDataCommunite(), static_cast<IKcWebDataCommunite*>(m_relay));
+    QCOMPARE(KcEventCenter::webDataCommunite(), static_cast<IKcWebDataCommunite*>(m_relay));
+    QCOMPARE(rig.manager->eventCenter()->getObject()->parent(), rig.manager.get());
+    QCOMPARE(rig.manager->currentScenario(), nullptr);
+
+    // The network centre: its requester goes to the event handler, its sink to the user-action log.
+    FakeHttpRequester requester;
+    RecordingUserActionManager sink;
+    FakeNetWorkManager network(&requester, &sink, nullptr);
+    rig.manager->setNetWorkManager(nullptr);
+    QCOMPARE(rig.handler.requester(), nullptr);
+    rig.manager->setNetWorkManager(&network);
+    QCOMPARE(rig.handler.requester(), static_cast<IKcHttpRequester*>(&requester));
+    rig.manager->userActionController()->reportUserAction("probe");
+    QCOMPARE(sink.reports().size(), 1);
+    // A null centre later keeps the one held.
+    rig.manager->setNetWorkManager(nullptr);
+    rig.manager->startScenario(switchJson(Main));
+    QCOMPARE(rig.scenario(Main)->servicesAtInit().network, static_cast<IKcNetWorkManager*>(&network));
+
+    MemoryConfigManager config;
+    rig.manager->setConfigManager(&config);
+    QCOMPARE(rig.classroom.configManager(), static_cast<IKcConfigManager*>(&config));
+
+    RecordingAndroidDevManager companion;
+    rig.manager->setAndroidDevManager(&companion);
+    QCOMPARE(companion.eventHandler(), static_cast<IKcEventHandler*>(&rig.handler));
+    QCOMPARE(rig.classroom.androidDevManager(), static_cast<IKcAndroidDevManager*>(&companion));
+}
+
+void TstScenarioManager::enterCourse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("courseId");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("join");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("speaker") << 1 << KnownCourse << SpeakerTeach << "joinClassRoomAsSpeaker" << "2" << true;
+    QTest::newRow("listener") << 2 << KnownCourse << ListenerTeach << "joinClassRoom" << "1" << true;
+    QTest::newRow("course unknown to the back end") << 1 << "9999" << SpeakerTeach << "joinClassRoomAsSpeaker" << "2"
+                                                    << false;
+}
+
+void TstScenarioManager::enterCourse()
+{
+    QFETCH(int, type);
+    QFETCH(QString, courseId);
+    QFETCH(QString, screen);
+    QFETCH(QString, join);
+    QFETCH(QString, code);
+    QFETCH(bool, accepted);
+
+    Rig rig(m_relay);
+    rig.manager->setNetWorkManager(m_network);
+    rig.manager->startScenario(KcTandemApp::buildStartJson(QString()));
+    IKcAction* enter = fastReports(rig.action(EnterAction));
+    QVERIFY(enter);
+
+    const int before = courseReports().size();
+    QSignalSpy answers(m_network->getHttpRequester()->getObject(),
+                       SIGNAL(sglHttpRequestFinish(QString,QJsonObject,QString)));
+    const QJsonObject record = courseRecord(type, courseId);
+    enter->triggerAction(record);
+
+    QCOMPARE(qApp->property("courseid").toString(), CourseNumber);
+    RecordingScenario* teach = rig.scenario(screen);
+    QVERIFY(teach);
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(teach));
+    QCOMPARE(teach->checkIns(), QList<QJsonObject>{switchJson(screen, record)});
+    QCOMPARE(rig.log.mid(rig.log.size() - 4),
+             (QStringList{"checkOut home", "checkIn " + RecordingScenario::shortName(screen),
+                          "show " + RecordingScenario::shortName(screen), "hide home"}));
+    QCOMPARE(rig.classroom.calls(), QStringList{join});
+    QCOMPARE(rig.classroom.getClassRoomInfo(), record);
+    QCOMPARE(rig.handler.calls(), QStringList{"joinCourseGroup(0,,0,)"});
+
+    // Accepted: one report. Refused: the report once more, then no more.
+    const int expected = accepted ? 1 : 2;
+    QTRY_COMPARE(answers.count(), expected);
+    for (const QList<QVariant>& answer : qAsConst(answers)) {
+        QCOMPARE(answer.at(0).toString(), CourseActionApi);
+        QCOMPARE(answer.at(1).toJsonObject().value("success").toBool(), accepted);
+    }
+    QTest::qWait(200);
+    const QList<QJsonObject> reports = courseReports().mid(before);
+    QCOMPARE(reports.size(), expected);
+    for (const QJsonObject& params : reports)
+        QCOMPARE(params, report(courseId, code));
+}
+
+void TstScenarioManager::leaveCourse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("kickoff");
+    QTest::addColumn<bool>("classOver");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("speaker, class over") << 1 << false << true << "3";
+    QTest::newRow("speaker leaves, class goes on") << 1 << false << false << QString();
+    QTest::newRow("listener") << 2 << false << false << "4";
+    QTest::newRow("listener kicked off after class over") << 2 << true << true << "4";
+}
+
+void TstScenarioManager::leaveCourse()
+{
+    QFETCH(int, type);
+    QFETCH(bool, kickoff);
+    QFETCH(bool, classOver);
+    QFETCH(QString, code);
+
+    Rig rig(m_relay);
+    rig.manager->setNetWorkManager(m_network);
+    rig.manager->startScenario(KcTandemApp::buildStartJson(QString()));
+    const int before = courseReports().size();
+    QSignalSpy answers(m_network->getHttpRequester()->getObject(),
+                       SIGNAL(sglHttpRequestFinish(QString,QJsonObject,QString)));
+    rig.action(EnterAction)->triggerAction(courseRecord(type));
+    QTRY_COMPARE(answers.count(), 1);
+    const QString screen = RecordingScenario::shortName(type == 1 ? SpeakerTeach : ListenerTeach);
+
+    // The record's other members do not travel home: only the three way-back values.
+    rig.action(LeaveAction)->triggerAction(QJsonObject{
+            {"kickoff", kickoff}, {"isSpeakerClassOver", classOver}, {"sc_id", KnownCourse}, {"type", type}});
+
+    RecordingScenario* home = rig.scenario(Main);
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
+    QCOMPARE(home->checkIns().last(), switchJson(Main, wayBack(kickoff, classOver, KnownCourse)));
+    QCOMPARE(rig.log.mid(rig.log.size() - 4),
+             (QStringList{"checkOut " + screen, "checkIn home", "show home", "hide " + screen}));
+    QCOMPARE(rig.classroom.calls().last(), QString("leaveClassRoom"));
+
+    if (code.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(courseReports().size(), before + 1);
+        QCOMPARE(answers.count(), 1);
+    } else {
+        QTRY_COMPARE(answers.count(), 2);
+        QCOMPARE(courseReports().size(), before + 2);
+        QCOMPARE(courseReports().last(), report(KnownCourse, code));
+        QCOMPARE(answers.last().at(1).toJsonObject().value("success").toBool(), true);
+    }
+}
+
+void TstScenarioManager::programScreensFollowTheLesson()
+{
+    Rig rig(m_relay, true, false);
+    rig.manager->setNetWorkManager(m_network);
+    IKcEventHandler* handler = rig.manager->eventHandler();
+    QVERIFY(handler && handler != &rig.handler);
+    QSignalSpy answers(m_network->getHttpRequester()->getObject(),
+                       SIGNAL(sglHttpRequestFinish(QString,QJsonObject,QString)));
+    const int before = courseReports().size();
+
+    rig.manager->startScenario(KcTandemApp::buildStartJson(QString()));
+    auto* home = dynamic_cast<KcScenarioMain*>(rig.manager->scenario(Main));
+    QVERIFY(home && home->homeWindow());
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
+    QVERIFY(home->homeWindow()->isVisible());
+    QVERIFY(home->homeWindow()->isWindow());
+
+    // A speaker lesson, entered from the home window and ended there by the teacher.
+    QVERIFY(home->homeWindow()->enterCourse(courseRecord(1)));
+    auto* speaker = dynamic_cast<KcScenarioSpeakerTeach*>(rig.manager->scenario(SpeakerTeach));
+    QVERIFY(speaker && speaker->teachWindow());
+    KcScenarioSpeakerTeachWindow* speakerWindow = speaker->teachWindow();
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(speaker));
+    QVERIFY(speakerWindow->isVisible());
+    QVERIFY(!home->homeWindow()->isVisible());
+    QCOMPARE(speakerWindow->classData(), courseRecord(1));
+    QVERIFY(speakerWindow->courseText().contains(CourseNumber));
+    // The lesson's whiteboard room is entered through the event centre.
+    QCOMPARE(m_relay->room(), CourseNumber);
+    QVERIFY(m_relay->isActive());
+
+    const QJsonObject handUp = eventMessage("ID_USER_HANDUP", QJsonObject{{"uid", 200102}, {"isHandup", true}});
+    handler->dispatchEvent(handUp);
+    QCOMPARE(speakerWindow->eventLines().size(), 1);
+    QVERIFY(speakerWindow->eventLines().first().contains("200102"));
+    QTRY_COMPARE(answers.count(), 1);
+
+    auto* classOverButton = speakerWindow->findChild<QPushButton*>("speakerClassOver");
+    QVERIFY(classOverButton);
+    QTest::mouseClick(classOverButton, Qt::LeftButton);
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
+    QVERIFY(home->homeWindow()->isVisible());
+    QVERIFY(!speakerWindow->isVisible());
+    QCOMPARE(rig.classroom.sentMessages().size(), 1);
+    QCOMPARE(rig.classroom.sentMessages().first().value("eventid").toString(), QString("ID_CLASS_OVER"));
+    QCOMPARE(rig.classroom.sentMessages().first().value("property").toObject().value("uid").toInt(),
+             LocalUid.toInt());
+    QCOMPARE(home->homeProperty(), wayBack(false, true, KnownCourse));
+    QVERIFY(home->homeWindow()->noticeText().contains(KnownCourse));
+    QVERIFY(!m_relay->isActive());
+    QTRY_COMPARE(answers.count(), 2);
+
+    // Checked out, the speaker window no longer hears the lesson's events.
+    handler->dispatchEvent(handUp);
+    QCOMPARE(speakerWindow->eventLines().size(), 1);
+
+    // A listener lesson, ended by the speaker's class over.
+    QVERIFY(home->homeWindow()->enterCourse(courseRecord(2)));
+    auto* listener = dynamic_cast<KcScenarioListenerTeach*>(rig.manager->scenario(ListenerTeach));
+    QVERIFY(listener && listener->teachWindow());
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(listener));
+    QCOMPARE(listener->getScenarioMainWindow(), listener->teachWindow());
+    QVERIFY(listener->teachWindow()->isVisible());
+    QVERIFY(listener->teachWindow()->courseText().contains(KnownCourse));
+    QVERIFY(m_relay->isActive());
+    QTRY_COMPARE(answers.count(), 3);
+
+    handler->dispatchEvent(eventMessage("ID_CLASS_OVER", QJsonObject{{"uid", 200101}}));
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
+    QVERIFY(!listener->teachWindow()->isVisible());
+    QCOMPARE(home->homeProperty(), wayBack(false, false, QString()));
+    QVERIFY(!m_relay->isActive());
+    QTRY_COMPARE(answers.count(), 4);
+
+    // Signed in elsewhere during a speaker lesson: kicked off, the class going on, so no report.
+    QVERIFY(home->homeWindow()->enterCourse(courseRecord(1)));
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(speaker));
+    QTRY_COMPARE(answers.count(), 5);
+    emit m_network->loginManager()->sglLoginStateChanged(LoginStateSignedInElsewhere);
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
+    QCOMPARE(home->homeProperty(), wayBack(true, false, KnownCourse));
+    QVERIFY(home->homeWindow()->noticeText().contains("ID_KICKOFF_NOTICE"));
+
+    QCOMPARE(rig.classroom.calls(), (QStringList{"joinClassRoomAsSpeaker", "leaveClassRoom", "joinClassRoom",
+                                                 "leaveClassRoom", "joinClassRoomAsSpeaker", "leaveClassRoom"}));
+    QTest::qWait(200);
+    const QList<QJsonObject> reports = courseReports().mid(before);
+    QCOMPARE(reports, (QList<QJsonObject>{report(KnownCourse, "2"), report(KnownCourse, "3"), report(KnownCourse, "1"),
+                                          report(KnownCourse, "4"), report(KnownCourse, "2")}));
+    // The screens were made once each.
+    QCOMPARE(rig.manager->scenario(Main), static_cast<IKcScenario*>(home));
+}
+
+using Params = QMap<QString, QString>;
+
+void TstScenarioManager::courseActionEndpoint_data()
+{
+    QTest::addColumn<Params>("params");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("errCode");
+
+    QTest::newRow("entry report") << Params{{"sa_course_id", "5002"}, {"sa_action_type", "1"}, {"sa_code", "200102"}}
+                                  << true << 0;
+    QTest::newRow("about a user") << Params{{"sa_course_id", "5001"}, {"sa_action_type", "8"}, {"sa_uid", "200102"}}
+                                  << true << 0;
+    QTest::newRow("no course") << Params{{"sa_action_type", "1"}, {"sa_code", "200102"}} << false << 1;
+    QTest::newRow("unknown course") << Params{{"sa_course_id", "77"}, {"sa_action_type", "1"}, {"sa_code", "200102"}}
+                                    << false << 2;
+    QTest::newRow("empty action type") << Params{{"sa_course_id", "5001"}, {"sa_action_type", ""}, {"sa_code", "200102"}}
+                                       << false << 3;
+    QTest::newRow("action type not a number")
+            << Params{{"sa_course_id", "5001"}, {"sa_action_type", "two"}, {"sa_code", "200102"}} << false << 3;
+    QTest::newRow("nobody reports") << Params{{"sa_course_id", "5001"}, {"sa_action_type", "2"}} << false << 4;
+}
+
+// The back-end stand-in answers course-action reports as the back end does.
+void TstScenarioManager::courseActionEndpoint()
+{
+    QFETCH(Params, params);
+    QFETCH(bool, success);
+    QFETCH(int, errCode);
+
+    IKcHttpRequester* requester = m_network->getHttpRequester();
+    QSignalSpy answers(requester->getObject(), SIGNAL(sglHttpRequestFinish(QString,QJsonObject,QString)));
+    requester->sendRequest(params, CourseActionApi, m_services->baseUrl(), 0);
+    QVERIFY(answers.wait());
+    const QJsonObject reply = answers.first().at(1).toJsonObject();
+    QCOMPARE(reply.value("success").toBool(), success);
+    QCOMPARE(reply.value("errCode").toInt(), errCode);
+
+    QJsonObject sent;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        sent.insert(it.key(), it.value());
+    QCOMPARE(courseReports().last(), sent);
+}
+
+QTEST_MAIN(TstScenarioManager)
+
+#include "tst_scenariomanager.moc"
