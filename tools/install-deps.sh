@@ -10,7 +10,7 @@ packages=(
   libyuv-dev libturbojpeg0-dev libqrencode-dev
   libmosquitto-dev mosquitto libcpp-httplib-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri libglu1-mesa-dev
-  procps dbus-daemon
+  procps dbus-daemon fonts-wqy-microhei
 )
 
 missing=()
