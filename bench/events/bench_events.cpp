@@ -4,19 +4,17 @@
 // a hand-up) against the same round trip between two bare libmosquitto clients (QoS 1).
 //
 //   bench_events [--benchmark_min_time=0.01]   (the CI smoke run uses the short time)
+#include "kcbenchservices.h"
+#include "kcbenchspin.h"
 #include "kceventhandler.h"
 #include "kceventhandlerconstants.h"
 #include "kcim.h"
 #include "kcimconstants.h"
-#include "kcmosquitto.h"
-#include "kctestroots.h"
+#include "kcratioreporter.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -24,13 +22,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -39,14 +34,7 @@ constexpr qint64 AppId = 1400000001;
 const QString SpeakerUid = QStringLiteral("200101");
 const QString ListenerUid = QStringLiteral("200102");
 
-struct Environment
-{
-    KcTestRoots roots;
-    KcMosquitto broker;
-    bool ready = false;
-    QString error;
-};
-Environment* s_env = nullptr;
+KcBenchServices* s_env = nullptr;
 
 QJsonObject handUp(const QString& uid)
 {
@@ -77,18 +65,10 @@ QString senderOf(int which)
     return which == 0 ? ListenerUid : SpeakerUid;
 }
 
-// Runs the event loop until done() or the deadline; false on the deadline.
+
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = WaitMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return kcSpinUntil(done, timeoutMs, 5);
 }
 
 // One classroom's event handler on its own application properties.
@@ -176,8 +156,8 @@ bool groupRequest(KcIM* im, const QString& group, bool create)
 
 void BM_ImRoundTrip(benchmark::State& state)
 {
-    if (!s_env->ready) {
-        state.SkipWithError(qPrintable(s_env->error));
+    if (!s_env->ready()) {
+        state.SkipWithError(qPrintable(s_env->error()));
         return;
     }
     const QString group = QStringLiteral("bench-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -290,8 +270,8 @@ private:
 
 void BM_MosquittoRoundTrip(benchmark::State& state)
 {
-    if (!s_env->ready) {
-        state.SkipWithError(qPrintable(s_env->error));
+    if (!s_env->ready()) {
+        state.SkipWithError(qPrintable(s_env->error()));
         return;
     }
     const std::string suffix = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
@@ -321,36 +301,6 @@ BENCHMARK(BM_Dispatch)->Arg(0)->Arg(1);
 BENCHMARK(BM_MosquittoRoundTrip)->UseRealTime();
 BENCHMARK(BM_ImRoundTrip)->UseRealTime();
 
-// Prints as usual and keeps each benchmark's rate for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter()
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration && !run.error_occurred)
-                rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* label, const std::string& measured, const std::string& baseline) const
-    {
-        const auto m = rates.find(measured);
-        const auto b = rates.find(baseline);
-        if (m != rates.end() && b != rates.end() && b->second > 0)
-            std::printf("%s: %.3f\n", label, m->second / b->second);
-    }
-
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,16 +311,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     mosquitto_lib_init();
 
-    Environment env;
+    KcBenchServices env;
     s_env = &env;
-    if (!env.roots.isValid())
-        env.error = QStringLiteral("no temporary folder");
-    else if (!(env.ready = env.broker.start()))
-        env.error = env.broker.errorString();
+    env.start(false);
     // The measurement needs none of the connection and group lines.
     QLoggingCategory::setFilterRules(QStringLiteral("kc.*.info=false\nkc.*.debug=false"));
 
-    RatioReporter reporter;
+    KcRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

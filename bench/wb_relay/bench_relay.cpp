@@ -4,15 +4,14 @@
 // relay's local SQLite store (insert, first row of a room) against a plain QMap.
 //
 //   bench_relay [--benchmark_min_time=0.01]   (the CI smoke run uses the short time)
-#include "kcclassroomservices.h"
+#include "kcbenchservices.h"
+#include "kcbenchspin.h"
 #include "kclocalstore.h"
-#include "kcmosquitto.h"
-#include "kctestroots.h"
+#include "kcratioreporter.h"
 #include "kcwebdatacommunite.h"
 #include "mqttclient.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -22,18 +21,14 @@
 #include <QNetworkReply>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -41,15 +36,8 @@ constexpr int WaitMs = 60000;
 constexpr int StoreRooms = 10;
 constexpr int StoreRowsPerRoom = 100;
 
-struct Services
-{
-    KcTestRoots roots;
-    KcMosquitto broker;
-    KcClassroomServices services;
-    bool ready = false;
-    QString error;
-};
-Services* s_env = nullptr;
+
+KcBenchServices* s_env = nullptr;
 
 QString uniqueRoom()
 {
@@ -93,16 +81,7 @@ bool setDelay(int ms)
 // Runs the event loop until done() or the deadline; false on the deadline.
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = WaitMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    // Wakes the loop now and then for a condition that changed without an event.
-    QTimer tick;
-    tick.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return kcSpinUntil(done, timeoutMs, 5);
 }
 
 std::unique_ptr<KcWebDataCommunite> enteredRelay(const QString& room)
@@ -130,8 +109,8 @@ int messagesFor(int delayMs)
 void BM_RelayThroughput(benchmark::State& state)
 {
     const int delayMs = int(state.range(0));
-    if (!s_env->ready || !setDelay(delayMs)) {
-        state.SkipWithError(qPrintable("services not ready: " + s_env->error));
+    if (!s_env->ready() || !setDelay(delayMs)) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error()));
         return;
     }
     const QString room = uniqueRoom();
@@ -172,8 +151,8 @@ void BM_RelayThroughput(benchmark::State& state)
 void BM_NaivePost(benchmark::State& state)
 {
     const int delayMs = int(state.range(0));
-    if (!s_env->ready || !setDelay(delayMs)) {
-        state.SkipWithError(qPrintable("services not ready: " + s_env->error));
+    if (!s_env->ready() || !setDelay(delayMs)) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error()));
         return;
     }
     const QString room = uniqueRoom();
@@ -283,36 +262,6 @@ BENCHMARK(BM_StoreInsert);
 BENCHMARK(BM_MapSelectFirst);
 BENCHMARK(BM_StoreSelectFirst);
 
-// Prints as usual and keeps each benchmark's rate for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter()
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration && !run.error_occurred)
-                rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* label, const std::string& measured, const std::string& baseline) const
-    {
-        const auto m = rates.find(measured);
-        const auto b = rates.find(baseline);
-        if (m != rates.end() && b != rates.end() && b->second > 0)
-            std::printf("%s: %.3f\n", label, m->second / b->second);
-    }
-
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,23 +271,13 @@ int main(int argc, char** argv)
         return 1;
     QCoreApplication app(argc, argv);
 
-    Services env;
+    KcBenchServices env;
     s_env = &env;
-    if (!env.roots.isValid()) {
-        env.error = QStringLiteral("no temporary folder");
-    } else if (!env.broker.start()) {
-        env.error = env.broker.errorString();
-    } else {
-        env.services.setExtraArguments({"--mqtt-port", QString::number(env.broker.port())});
-        env.services.setLogFile(QDir(env.roots.path()).filePath("classroom-services.log"));
-        env.ready = env.services.start();
-        if (!env.ready)
-            env.error = env.services.errorString();
-    }
+    env.start(true);
     // The relay logs each retry and connection at info level; the measurement needs none of it.
     QLoggingCategory::setFilterRules(QStringLiteral("kc.wbrelay.info=false"));
 
-    RatioReporter reporter;
+    KcRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -9,19 +9,18 @@
 //
 //   bench_whiteboard [--benchmark_min_time=0.01]   (the CI smoke run uses the short time)
 #include "kccanvasipctexts.h"
-#include "kcclassroomservices.h"
+#include "kcbenchservices.h"
+#include "kcbenchspin.h"
 #include "kcipc.h"
 #include "kcipcchannels.h"
-#include "kcmosquitto.h"
 #include "kcpaths.h"
 #include "kcpeerprocess.h"
+#include "kcratioreporter.h"
 #include "kcstrokesegment.h"
-#include "kctestroots.h"
 #include "kcwebdatacommunite.h"
 #include "mqttclient.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,7 +32,6 @@
 #include <QRandomGenerator>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
-#include <QTimer>
 #include <QUuid>
 #include <QtEndian>
 
@@ -41,13 +39,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -57,28 +52,16 @@ constexpr int UidB = 202;
 constexpr int PollPeriodMs = 50;
 
 // The loopback services of the run: broker, back-end stand-in and temporary roots.
-struct Environment
+// The services, and the clock the stroke latencies are read from.
+struct Environment : KcBenchServices
 {
-    KcTestRoots roots;
-    KcMosquitto broker;
-    KcClassroomServices services;
     QElapsedTimer clock;
-    bool ready = false;
-    QString error;
 };
 Environment* s_env = nullptr;
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = WaitMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return kcSpinUntil(done, timeoutMs, 1);
 }
 
 QString uniqueRoom()
@@ -311,8 +294,8 @@ bool startClassrooms(Classrooms* rooms)
 
 void BM_StrokeLatency(benchmark::State& state)
 {
-    if (!s_env->ready) {
-        state.SkipWithError(qPrintable("services not ready: " + s_env->error));
+    if (!s_env->ready()) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error()));
         return;
     }
     if (!s_classrooms) {
@@ -349,8 +332,8 @@ void BM_StrokeLatency(benchmark::State& state)
 // number at once.
 void BM_RelayLatency(benchmark::State& state)
 {
-    if (!s_env->ready) {
-        state.SkipWithError(qPrintable("services not ready: " + s_env->error));
+    if (!s_env->ready()) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error()));
         return;
     }
     const QString room = uniqueRoom();
@@ -404,41 +387,6 @@ void BM_RelayLatency(benchmark::State& state)
 BENCHMARK(BM_RelayLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's counters for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter()
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            for (const auto& counter : run.counters)
-                values[run.benchmark_name()][counter.first] = counter.second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* label, const std::string& measured, const std::string& baseline, const std::string& counter) const
-    {
-        const auto m = values.find(measured);
-        const auto b = values.find(baseline);
-        if (m == values.end() || b == values.end())
-            return;
-        const auto mv = m->second.find(counter);
-        const auto bv = b->second.find(counter);
-        if (mv != m->second.end() && bv != b->second.end() && bv->second > 0)
-            std::printf("%s: %.3f\n", label, mv->second / bv->second);
-    }
-
-    std::map<std::string, std::map<std::string, double>> values;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -452,19 +400,9 @@ int main(int argc, char** argv)
     Environment env;
     env.clock.start();
     s_env = &env;
-    if (!env.roots.isValid()) {
-        env.error = QStringLiteral("no temporary folder");
-    } else if (!env.broker.start()) {
-        env.error = env.broker.errorString();
-    } else {
-        env.services.setExtraArguments({"--mqtt-port", QString::number(env.broker.port())});
-        env.services.setLogFile(QDir(env.roots.path()).filePath("classroom-services.log"));
-        env.ready = env.services.start();
-        if (!env.ready)
-            env.error = env.services.errorString();
-    }
+    env.start(true);
 
-    RatioReporter reporter;
+    KcRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

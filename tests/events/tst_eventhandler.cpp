@@ -1,6 +1,5 @@
 #include "fakeengine.h"
 #include "fakeuser.h"
-#include "fakevideosourcemanager.h"
 #include "kceventhandler.h"
 #include "kceventhandlerconstants.h"
 #include "kcim.h"
@@ -8,6 +7,7 @@
 #include "kcmosquitto.h"
 #include "kctestroots.h"
 #include "recordingclassroommanager.h"
+#include "recordingvideosourcemanager.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -140,7 +140,7 @@ struct Classroom
 
     QString uid;
     QObject properties;
-    FakeVideoSourceManager sources;
+    RecordingVideoSourceManager sources;
     FakeEngine engine;
     FakeUser localUser;
     RecordingClassRoomManager manager;
@@ -388,7 +388,7 @@ void TstEventHandler::malformedMessages()
 
     room->handler->slotOnReceiveImMessageFrom(QStringLiteral("course-offline"), SpeakerUid, QString::fromUtf8(text));
 
-    const int effects = signalsOf.total() + room->manager.calls() + joined.count() + room->localUser.qualityUpdates()
+    const int effects = signalsOf.total() + room->manager.userCalls() + joined.count() + room->localUser.qualityUpdates()
             + room->engine.remoteVideoMutes().size();
     QCOMPARE(effects > 0, dispatched);
 }
@@ -454,7 +454,7 @@ void TstEventHandler::senderRules()
 
     room->handler->slotOnReceiveImMessageFrom(QStringLiteral("course-offline"), sender, textOf(message));
 
-    const int effects = signalsOf.total() + room->manager.calls() + joined.count() + room->localUser.qualityUpdates()
+    const int effects = signalsOf.total() + room->manager.userCalls() + joined.count() + room->localUser.qualityUpdates()
             + room->engine.remoteVideoMutes().size();
     QCOMPARE(effects > 0, dispatched);
     // The static check agrees with what the handler did.

@@ -7,12 +7,13 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QStringList>
 
 class IKcUser;
 
-// Records what the event handler asks of the classroom manager (addUser and clearUsers) and
-// answers its questions from what the test set: users by uid, the local user, the engine,
-// the interactive uid, the course record and the current video-source manager.
+// Records what is asked of the classroom manager (joins, the leave, profile changes, users added
+// and cleared) and answers its questions from what the test set: users by uid, the local user,
+// the engine, the interactive uid, the course record of the last join and the video sources.
 class RecordingClassRoomManager : public QObject, public IKcClassRoomManager
 {
     Q_OBJECT
@@ -26,26 +27,46 @@ public:
         bool isLocal = false;
     };
 
+    explicit RecordingClassRoomManager(IKcVideoSourceManager* sources = nullptr)
+        : m_sources(sources)
+    {
+    }
+
     QObject* getObject() override { return this; }
     int setAndroidDevManager(IKcAndroidDevManager*) override { return 0; }
     int setDeviceManager(IKcDeviceManger*) override { return 0; }
     IKcEngine* getEngine() override { return m_engine; }
     QJsonObject getClassRoomInfo() override { return m_course; }
     int setEventHandler(IKcEventHandler*) override { return 0; }
-    int setVideoProfile(const int&) override { return 0; }
+    int setVideoProfile(const int& profile) override
+    {
+        QMutexLocker locker(&m_mutex);
+        m_profiles.append(profile);
+        return 0;
+    }
     int setEngineOption(const int&, const int&, const int&, const int&) override { return 0; }
     bool isHD() override { return false; }
     int joinClassRoomAsSpeaker(const QJsonObject& course) override
     {
+        QMutexLocker locker(&m_mutex);
+        m_calls.append(QStringLiteral("joinClassRoomAsSpeaker"));
         m_course = course;
         return 0;
     }
     int joinClassRoom(const QJsonObject& course) override
     {
+        QMutexLocker locker(&m_mutex);
+        m_calls.append(QStringLiteral("joinClassRoom"));
         m_course = course;
         return 0;
     }
-    int leaveClassRoom() override { return 0; }
+    int leaveClassRoom() override
+    {
+        QMutexLocker locker(&m_mutex);
+        m_calls.append(QStringLiteral("leaveClassRoom"));
+        return 0;
+    }
+    // The event handler adds users from its IM thread, hence the lock.
     IKcUser* addUser(const QJsonObject& record, const bool& present, const bool& isLocal) override
     {
         QMutexLocker locker(&m_mutex);
@@ -89,6 +110,17 @@ public:
     void setLocalUser(IKcUser* user) { m_localUser = user; }
     void putUser(unsigned uid, IKcUser* user) { m_users.insert(uid, user); }
 
+    // The joins and leaves, by method name, in order.
+    QStringList calls() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_calls;
+    }
+    QList<int> profiles() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_profiles;
+    }
     QList<AddedUser> added() const
     {
         QMutexLocker locker(&m_mutex);
@@ -99,7 +131,8 @@ public:
         QMutexLocker locker(&m_mutex);
         return m_clears;
     }
-    int calls() const { return added().size() + clears(); }
+    // How often users were added or cleared.
+    int userCalls() const { return added().size() + clears(); }
 
 signals:
     void signalonVideoStopped() override;
@@ -115,6 +148,8 @@ private:
     QMap<unsigned, IKcUser*> m_users;
     QJsonObject m_course;
     int m_interactiveUid = -1;
+    QStringList m_calls;
+    QList<int> m_profiles;
     QList<AddedUser> m_added;
     int m_clears = 0;
 };

@@ -3,10 +3,11 @@
 #include "ikceventhandler.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
-// Records the calls the classroom actions make on the event handler.
+// Records the calls made on the event handler and the messages handed to it for dispatch.
 class RecordingEventHandler : public QObject, public IKcEventHandler
 {
     Q_OBJECT
@@ -22,16 +23,35 @@ public:
                            .arg(accountType)
                            .arg(sign));
     }
-    void dispatchEvent(const QJsonObject&) override { m_calls.append(QStringLiteral("dispatchEvent")); }
+    void dispatchEvent(const QJsonObject& message) override
+    {
+        m_calls.append(QStringLiteral("dispatchEvent"));
+        m_dispatched.append(message);
+    }
     void sendEvent(const QJsonObject&) override { m_calls.append(QStringLiteral("sendEvent")); }
     void setCourseInfo(const QJsonObject&) override { m_calls.append(QStringLiteral("setCourseInfo")); }
     void setHttpRequester(IKcHttpRequester*) override {}
 
     const QStringList& calls() const { return m_calls; }
+    const QList<QJsonObject>& dispatched() const { return m_dispatched; }
+    // The "eventid" of each dispatched message, in order.
+    QStringList eventIds() const
+    {
+        QStringList ids;
+        for (const QJsonObject& message : m_dispatched)
+            ids.append(message.value(QStringLiteral("eventid")).toString());
+        return ids;
+    }
+    void clear()
+    {
+        m_calls.clear();
+        m_dispatched.clear();
+    }
 
 signals:
     void signalOnReceiveSwitchVideo(const QJsonObject& params);
 
 private:
     QStringList m_calls;
+    QList<QJsonObject> m_dispatched;
 };

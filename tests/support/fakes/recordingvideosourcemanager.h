@@ -5,29 +5,42 @@
 #include <QObject>
 #include <QStringList>
 
-// Records the video-source switches asked of the current source manager.
+// The current video-source manager: offers the scenarios it is given, follows the current one
+// and records the switches asked of it.
 class RecordingVideoSourceManager : public QObject, public IKcVideoSourceManager
 {
     Q_OBJECT
     Q_INTERFACES(IKcVideoSourceManager)
 
 public:
+    explicit RecordingVideoSourceManager(const QStringList& scenarios = {}, const QString& current = {})
+        : m_scenarios(scenarios)
+        , m_current(current)
+    {
+    }
+
     QObject* getObject() override { return this; }
     IKcVideoSource* getCurrentSource() override { return nullptr; }
     void switchSource(const QString&, int, const QString&) override {}
-    void switchScenario(const QString& scenario) override { m_switches.append(scenario); }
+    void switchScenario(const QString& scenario) override
+    {
+        m_switches.append(scenario);
+        m_current = scenario;
+    }
     int stopVideo() override { return 0; }
     void setAndroidDevManager(IKcAndroidDevManager*) override {}
     void setClassRoomManager(IKcClassRoomManager*) override {}
     void setVideoSourceData(IKcVideoSourceData*) override {}
-    QString getCurrentScenario() override { return m_switches.value(m_switches.size() - 1); }
-    QStringList getScenarioList() override { return QStringList(); }
+    QString getCurrentScenario() override { return m_current; }
+    QStringList getScenarioList() override { return m_scenarios; }
     void setNetworkState(bool) override {}
-    void activate(QString, bool) override {}
-    QString deactivate() override { return getCurrentScenario(); }
+    void activate(QString scenario, bool) override { m_current = scenario; }
+    QString deactivate() override { return m_current; }
 
     const QStringList& switches() const { return m_switches; }
 
 private:
+    QStringList m_scenarios;
+    QString m_current;
     QStringList m_switches;
 };
