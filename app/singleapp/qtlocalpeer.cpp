@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -43,6 +44,41 @@ QString segmentKey(const QString& socketName)
 QString lockKey(const QString& socketName)
 {
     return socketName + QStringLiteral("-lock");
+}
+
+// Creates the segment and attaches s_segment to it. The system key is ftok() of the key file, which
+// keeps only the low 16 bits of its inode: "already exists" right after a failed attach means the
+// new key file maps onto another segment on the same file system (a live one, or one a killed
+// process left). The colliding file is moved aside, holding its inode, and the next one gets
+// another. The creating is done on a scratch object: after a failed create Qt refuses every later
+// attach or create of a native-key object, and s_segment lives as long as the process.
+bool createSegment(const QString& key, QString* reason)
+{
+    constexpr int kKeyAttempts = 8;
+    QStringList movedAside;
+    bool attached = false;
+    for (int attempt = 1; attempt <= kKeyAttempts && !attached; ++attempt) {
+        QSharedMemory creator;
+        creator.setNativeKey(key);
+        if (creator.create(kSegmentSize)) {
+            attached = s_segment.attach();
+            if (!attached)
+                *reason = s_segment.errorString();
+            break;
+        }
+        *reason = creator.errorString();
+        if (creator.error() != QSharedMemory::AlreadyExists)
+            break;
+        const QString aside = key + QStringLiteral(".taken-") + QString::number(attempt);
+        QFile::remove(aside);
+        if (QFile::rename(key, aside))
+            movedAside.append(aside);
+        else if (QFile::exists(key))
+            break;
+    }
+    for (const QString& path : qAsConst(movedAside))
+        QFile::remove(path);
+    return attached;
 }
 
 struct SegmentRecord
@@ -174,12 +210,11 @@ void QtLocalPeer::detect()
             writeRecord(s_segment, 0);
             staleOwner = true;
         }
-    } else if (s_segment.create(kSegmentSize)) {
+    } else if (QString reason; createSegment(segmentKey(m_socketName), &reason)) {
         SemaphoreLocker locker(s_segmentLock);
         writeRecord(s_segment, 0);
     } else {
-        qWarning("QtLocalPeer: cannot create the instance segment: %s",
-                 qPrintable(s_segment.errorString()));
+        qWarning("QtLocalPeer: cannot create the instance segment: %s", qPrintable(reason));
     }
 
     if (serialised)

@@ -1,6 +1,7 @@
 #include "kcstrokesegment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -32,24 +33,33 @@ QString lockKey(const QString& folder)
     return QStringLiteral("%1:%2").arg(QLatin1String(KcStrokeSegment::Name), QDir::cleanPath(folder));
 }
 
+// How often the writer gives its key file a new inode when the key turns out to be taken.
+constexpr int KeyAttempts = 8;
+
 } // namespace
 
 KcStrokeSegment::KcStrokeSegment(const QString& folder, int size)
     : m_createSize(size)
     , m_usable(!folder.isEmpty())
+    , m_key(m_usable ? nativeKeyIn(folder) : QString())
     , m_lock(lockKey(folder), 1, QSystemSemaphore::Open)
 {
-    if (!m_usable) {
+    renewMemory();
+    if (!m_usable)
         qCWarning(lcStrokeSegment) << "no runtime folder: the stroke segment is not available";
-        return;
-    }
-    m_memory.setNativeKey(nativeKeyIn(folder));
+}
+
+void KcStrokeSegment::renewMemory()
+{
+    m_memory = std::make_unique<QSharedMemory>();
+    if (m_usable)
+        m_memory->setNativeKey(m_key);
 }
 
 KcStrokeSegment::~KcStrokeSegment()
 {
-    if (m_memory.isAttached())
-        m_memory.detach();
+    if (m_memory->isAttached())
+        m_memory->detach();
 }
 
 QString KcStrokeSegment::nativeKeyIn(const QString& folder)
@@ -59,41 +69,75 @@ QString KcStrokeSegment::nativeKeyIn(const QString& folder)
 
 bool KcStrokeSegment::attach(bool createWhenMissing)
 {
-    if (m_memory.isAttached())
+    if (m_memory->isAttached())
         return true;
     if (!m_usable)
         return false;
     bool created = false;
-    if (!m_memory.attach(QSharedMemory::ReadWrite)) {
+    if (!m_memory->attach(QSharedMemory::ReadWrite)) {
         if (!createWhenMissing) {
-            qCDebug(lcStrokeSegment) << "cannot attach to the stroke segment:" << m_memory.errorString();
+            qCDebug(lcStrokeSegment) << "cannot attach to the stroke segment:" << m_memory->errorString();
             return false;
         }
-        created = m_memory.create(m_createSize, QSharedMemory::ReadWrite);
-        // Another process may have created it in between.
-        if (!created && !m_memory.attach(QSharedMemory::ReadWrite)) {
-            qCWarning(lcStrokeSegment) << "cannot create or attach the stroke segment" << m_memory.nativeKey() << ":"
-                                       << m_memory.errorString();
+        if (!create())
             return false;
-        }
+        created = true;
     }
-    if (m_memory.size() < 2 * LengthBytes) {
-        qCWarning(lcStrokeSegment) << "the stroke segment holds only" << m_memory.size() << "bytes; not used";
-        m_memory.detach();
+    if (m_memory->size() < 2 * LengthBytes) {
+        qCWarning(lcStrokeSegment) << "the stroke segment holds only" << m_memory->size() << "bytes; not used";
+        m_memory->detach();
         return false;
     }
     m_cachedEnd = -1;
     if (created) {
         // A new segment is zero-filled by the system; say so explicitly all the same.
         if (lock()) {
-            writeLength(static_cast<uchar*>(m_memory.data()), 0, 0);
+            writeLength(static_cast<uchar*>(m_memory->data()), 0, 0);
             m_cachedEnd = 0;
             m_cachedFirstLength = 0;
             unlock();
         }
-        qCInfo(lcStrokeSegment) << "created the stroke segment," << m_memory.size() << "bytes";
+        qCInfo(lcStrokeSegment) << "created the stroke segment," << m_memory->size() << "bytes";
     }
     return true;
+}
+
+// The system key is ftok() of the key file: the low 16 bits of its inode and the device number.
+// A key file can therefore map onto the segment of another key file on the same file system, a
+// live one or one left behind by a killed process. The key file was missing when the attach
+// failed, and only the one writer creates, so "already exists" means such a collision: the
+// colliding key file is moved aside, holding its inode, so that the next one gets another.
+bool KcStrokeSegment::create()
+{
+    QStringList movedAside;
+    QString reason;
+    bool created = false;
+    for (int attempt = 1; attempt <= KeyAttempts; ++attempt) {
+        created = m_memory->create(m_createSize, QSharedMemory::ReadWrite);
+        if (created)
+            break;
+        const QSharedMemory::SharedMemoryError error = m_memory->error();
+        reason = m_memory->errorString();
+        // After a failed create Qt refuses every later attach or create of a native-key object.
+        renewMemory();
+        if (error != QSharedMemory::AlreadyExists)
+            break;
+        const QString aside = QStringLiteral("%1.taken-%2").arg(m_key).arg(attempt);
+        QFile::remove(aside);
+        if (!QFile::rename(m_key, aside)) {
+            // The file may be gone with its segment; otherwise the key cannot change.
+            if (QFile::exists(m_key))
+                break;
+        } else {
+            movedAside.append(aside);
+        }
+        qCInfo(lcStrokeSegment) << "the system key of" << m_key << "is taken by another segment; trying a new key file";
+    }
+    for (const QString& path : qAsConst(movedAside))
+        QFile::remove(path);
+    if (!created)
+        qCWarning(lcStrokeSegment) << "cannot create the stroke segment" << m_key << ":" << reason;
+    return created;
 }
 
 bool KcStrokeSegment::lock()
@@ -113,7 +157,7 @@ bool KcStrokeSegment::open()
 {
     if (!attach(true) || !lock())
         return false;
-    std::memset(m_memory.data(), 0, size_t(qMin(m_memory.size(), int(ClearedBytes))));
+    std::memset(m_memory->data(), 0, size_t(qMin(m_memory->size(), int(ClearedBytes))));
     m_cachedEnd = 0;
     m_cachedFirstLength = 0;
     unlock();
@@ -161,7 +205,7 @@ KcStrokeSegment::AppendResult KcStrokeSegment::append(const QByteArray& text)
     }
     if (!attach(true))
         return AppendResult::NoSegment;
-    const qint64 size = m_memory.size();
+    const qint64 size = m_memory->size();
     const qint64 needed = qint64(LengthBytes) + text.size() + LengthBytes;
     if (needed > size) {
         qCWarning(lcStrokeSegment) << "a record of" << text.size() << "bytes can never fit the" << size
@@ -170,7 +214,7 @@ KcStrokeSegment::AppendResult KcStrokeSegment::append(const QByteArray& text)
     }
     if (!lock())
         return AppendResult::LockFailed;
-    auto* base = static_cast<uchar*>(m_memory.data());
+    auto* base = static_cast<uchar*>(m_memory->data());
     const qint64 pos = endOfList(base, size);
     if (pos + needed > size) {
         unlock();
@@ -191,13 +235,13 @@ KcStrokeSegment::AppendResult KcStrokeSegment::append(const QByteArray& text)
 
 QList<QByteArray> KcStrokeSegment::takeAll()
 {
-    const bool wasAttached = m_memory.isAttached();
+    const bool wasAttached = m_memory->isAttached();
     if (!attach(false))
         return {};
     QList<QByteArray> records;
     if (lock()) {
-        auto* base = static_cast<uchar*>(m_memory.data());
-        const qint64 size = m_memory.size();
+        auto* base = static_cast<uchar*>(m_memory->data());
+        const qint64 size = m_memory->size();
         qint64 pos = 0;
         for (;;) {
             if (pos + LengthBytes > size) {
@@ -221,7 +265,7 @@ QList<QByteArray> KcStrokeSegment::takeAll()
         unlock();
     }
     if (!wasAttached)
-        m_memory.detach();
+        m_memory->detach();
     return records;
 }
 

@@ -8,6 +8,8 @@
 #include <QSystemSemaphore>
 #include <QVector>
 
+#include <memory>
+
 // The shared-memory segment "VaronClassShareRecv" that carries remote whiteboard batches, already
 // scaled to the local canvas, from the classroom program (its one writer) to the canvas program
 // (its one reader). From offset 0 it holds records, each a signed 32-bit little-endian byte count
@@ -62,13 +64,16 @@ public:
 
     static QString nativeKeyIn(const QString& folder);
 
-    bool isAttached() const { return m_memory.isAttached(); }
+    bool isAttached() const { return m_memory->isAttached(); }
     // Bytes of the attached segment; 0 when not attached.
-    int size() const { return m_memory.isAttached() ? m_memory.size() : 0; }
-    QString nativeKey() const { return m_memory.nativeKey(); }
+    int size() const { return m_memory->isAttached() ? m_memory->size() : 0; }
+    QString nativeKey() const { return m_memory->nativeKey(); }
 
 private:
     bool attach(bool createWhenMissing);
+    bool create();
+    // A fresh segment object on the same key (see create()).
+    void renewMemory();
     bool lock();
     void unlock();
     // Under the lock: where the list ends. A malformed length met on the way cuts the list there.
@@ -76,7 +81,8 @@ private:
 
     const int m_createSize;
     const bool m_usable;
-    QSharedMemory m_memory;
+    const QString m_key;
+    std::unique_ptr<QSharedMemory> m_memory;
     QSystemSemaphore m_lock;
     // The writer's view of the list: the offset of its end mark and the first record's length,
     // valid while the segment still shows them.
