@@ -15,7 +15,7 @@ constexpr int kRequestTimeoutMs = 15000;
 double appScaleFactor()
 {
     bool ok = false;
-    const double scale = qApp->property("scalefactor").toDouble(&ok);
+    const double scale = QCoreApplication::instance()->property("scalefactor").toDouble(&ok);
     return ok && scale > 0.0 ? scale : 1.0;
 }
 
@@ -102,7 +102,7 @@ void KcCommonlogin::sendAccountRequest()
     qDebug() << "get deceive info by user";
     connectRequester(true);
     m_requester->sendRequestEx({{QStringLiteral("mobile"), userInfo.value("mobile").toString()}},
-                               QString::fromLatin1(AccountApi), qApp->property("HostAddress").toString(), 0);
+                               QString::fromLatin1(AccountApi), QCoreApplication::instance()->property("HostAddress").toString(), 0);
     if (!m_requestTimer.isActive())
         m_requestTimer.start();
 }
@@ -135,9 +135,9 @@ void KcCommonlogin::sltRequestReturn(QString mark, QJsonObject jsonObj, QString 
         return;
     }
     const QJsonObject data = jsonObj.value("data").toObject();
-    qApp->setProperty("uid", data.value("e_code").toString());
-    qApp->setProperty("defaultSchoolName", data.value("s_name").toString());
-    qApp->setProperty("defaultClassRoomName", data.value("c_name").toString());
+    QCoreApplication::instance()->setProperty("uid", data.value("e_code").toString());
+    QCoreApplication::instance()->setProperty("defaultSchoolName", data.value("s_name").toString());
+    QCoreApplication::instance()->setProperty("defaultClassRoomName", data.value("c_name").toString());
     emit sigLoginSucessed(true);
 }
 

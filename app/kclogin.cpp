@@ -23,13 +23,13 @@ constexpr int kImLogModel = 1;
 
 QString appProperty(const char* name)
 {
-    return qApp->property(name).toString();
+    return QCoreApplication::instance()->property(name).toString();
 }
 
 double appScaleFactor()
 {
     bool ok = false;
-    const double scale = qApp->property("scalefactor").toDouble(&ok);
+    const double scale = QCoreApplication::instance()->property("scalefactor").toDouble(&ok);
     return ok && scale > 0.0 ? scale : 1.0;
 }
 
@@ -186,9 +186,9 @@ void KcLogin::sltRequestReturn(QString mark, QJsonObject jsonObj, QString reques
 
     if (deviceReply) {
         if (success) {
-            qApp->setProperty("uid", data.value("e_code").toString());
-            qApp->setProperty("defaultSchoolName", data.value("s_name").toString());
-            qApp->setProperty("defaultClassRoomName", data.value("c_name").toString());
+            QCoreApplication::instance()->setProperty("uid", data.value("e_code").toString());
+            QCoreApplication::instance()->setProperty("defaultSchoolName", data.value("s_name").toString());
+            QCoreApplication::instance()->setProperty("defaultClassRoomName", data.value("c_name").toString());
             sendImSignRequest();
         } else if (errCode == kErrUnknownDevice) {
             qInfo() << "KcLogin: the back end does not know this device; opening the login window";
@@ -246,14 +246,14 @@ void KcLogin::slotCheckUpDate(QJsonObject result)
     const QJsonObject first = result.value("checkResults").toArray().first().toObject();
     const QJsonValue needUpdate = first.value("needUpdate");
     const bool update = needUpdate.isBool() ? needUpdate.toBool() : needUpdate.toString() == QLatin1String("true");
-    qApp->setProperty("AppHaveUpdate", update);
+    QCoreApplication::instance()->setProperty("AppHaveUpdate", update);
     finish(true);
 }
 
 void KcLogin::slotCheckError(ErrorInfo info)
 {
     qInfo() << "KcLogin: version check failed (" << info.errorCode << info.errorMsg << "); starting anyway";
-    qApp->setProperty("AppHaveUpdate", false);
+    QCoreApplication::instance()->setProperty("AppHaveUpdate", false);
     finish(true);
 }
 

@@ -69,7 +69,7 @@ KcScenarioManager::~KcScenarioManager() = default;
 void KcScenarioManager::createServices()
 {
     m_userActionController = KcSlatecoreFactory::getFrameUserActionController(nullptr, this);
-    if (m_userActionController && qApp && qApp->property(NeedActionProperty).toBool()) {
+    if (m_userActionController && qApp && QCoreApplication::instance()->property(NeedActionProperty).toBool()) {
         if (m_userActionController->loadActionInfo(QLatin1String(UserActionInfoFile)) != 0)
             qWarning() << "scenario manager: no watched actions in" << UserActionInfoFile;
     }

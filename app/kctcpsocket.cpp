@@ -18,7 +18,12 @@ KcTcpSocket::KcTcpSocket(QObject* parent)
     connect(this, &QAbstractSocket::errorOccurred, this, &KcTcpSocket::onError);
 }
 
-KcTcpSocket::~KcTcpSocket() = default;
+KcTcpSocket::~KcTcpSocket()
+{
+    // QAbstractSocket's destructor still reports the closing state; by then this part of the
+    // object is gone, so its slots must no longer be reached.
+    disconnect(this, nullptr, this, nullptr);
+}
 
 void KcTcpSocket::onConnected()
 {

@@ -50,12 +50,12 @@ int KcAppPropertyMirror::uid()
 {
     if (KcAppPropertyMirror* mirror = s_instance.load())
         return mirror->m_uid.load();
-    return qApp ? qApp->property(KcEngineConstants::kPropUid).toString().toInt() : 0;
+    return qApp ? QCoreApplication::instance()->property(KcEngineConstants::kPropUid).toString().toInt() : 0;
 }
 
 bool KcAppPropertyMirror::externVideoStop()
 {
     if (KcAppPropertyMirror* mirror = s_instance.load())
         return mirror->m_externVideoStop.load();
-    return qApp && qApp->property(KcEngineConstants::kPropExternVideoStop).toBool();
+    return qApp && QCoreApplication::instance()->property(KcEngineConstants::kPropExternVideoStop).toBool();
 }

@@ -70,10 +70,10 @@ QJsonObject courseRecord(const QJsonObject& course)
 
 void setIdentity(const QJsonObject& record)
 {
-    qApp->setProperty(kPropSchoolName, record.value(QLatin1String("defaultSchoolName")).toString());
-    qApp->setProperty(kPropClassRoomName, record.value(QLatin1String("defaultClassRoomName")).toString());
-    qApp->setProperty(kPropRealName, record.value(QLatin1String("realname")).toString());
-    qApp->setProperty(kPropMobile, record.value(QLatin1String("mobile")).toString());
+    QCoreApplication::instance()->setProperty(kPropSchoolName, record.value(QLatin1String("defaultSchoolName")).toString());
+    QCoreApplication::instance()->setProperty(kPropClassRoomName, record.value(QLatin1String("defaultClassRoomName")).toString());
+    QCoreApplication::instance()->setProperty(kPropRealName, record.value(QLatin1String("realname")).toString());
+    QCoreApplication::instance()->setProperty(kPropMobile, record.value(QLatin1String("mobile")).toString());
 }
 
 } // namespace
@@ -84,7 +84,7 @@ KcClassRoomManager::KcClassRoomManager(QObject* parent)
     qRegisterMetaType<IKcUser*>("IKcUser*");
     KcAppPropertyMirror::ensureInstalled();
     m_profileGate = new KcVideoProfileGate([](int profile) { return currentEngine()->setVideoProfile(profile); }, this);
-    qApp->setProperty(kPropIsSpeaker, false);
+    QCoreApplication::instance()->setProperty(kPropIsSpeaker, false);
     connect(this, &KcClassRoomManager::signalOnJoinChannelSuccess, this, &KcClassRoomManager::slotOnJoinChannelSuccess);
 
     m_currentEngine = new KcEngine();
@@ -241,14 +241,14 @@ void KcClassRoomManager::slotAndroidDeviceStatusChanged(bool androidConnected)
 
 void KcClassRoomManager::slotOnJoinChannelSuccess()
 {
-    qApp->setProperty(kPropJoinChannelSuccess, true);
+    QCoreApplication::instance()->setProperty(kPropJoinChannelSuccess, true);
 }
 
 int KcClassRoomManager::joinClassRoom(const QJsonObject& course)
 {
     selectEngineForLink();
     m_course = course;
-    qApp->setProperty(kPropCourseId, text(course, "sc_course_number"));
+    QCoreApplication::instance()->setProperty(kPropCourseId, text(course, "sc_course_number"));
     const int local = number(course, "uid");
     for (const QJsonValue& value : course.value(QLatin1String("member")).toArray()) {
         const QJsonObject record = memberRecord(value.toObject());
@@ -269,8 +269,8 @@ int KcClassRoomManager::joinClassRoomAsSpeaker(const QJsonObject& course)
 {
     selectEngineForLink();
     m_course = course;
-    qApp->setProperty(kPropCourseId, text(course, "sc_course_number"));
-    qApp->setProperty(kPropIsSpeaker, true);
+    QCoreApplication::instance()->setProperty(kPropCourseId, text(course, "sc_course_number"));
+    QCoreApplication::instance()->setProperty(kPropIsSpeaker, true);
     const int speaker = number(course, "e_code");
     for (const QJsonValue& value : course.value(QLatin1String("member")).toArray())
         addUser(memberRecord(value.toObject()), false, false);
@@ -280,7 +280,7 @@ int KcClassRoomManager::joinClassRoomAsSpeaker(const QJsonObject& course)
     if (number(course, "sc_allow_live") != 0)
         currentEngine()->startLivePush(text(course, "sc_flow_up"), speaker, 0);
     currentEngine()->setClientRole(true);
-    qApp->setProperty(kPropJoinChannelSuccess, false);
+    QCoreApplication::instance()->setProperty(kPropJoinChannelSuccess, false);
     enterClassRoomChannel(text(course, "sc_course_number"), speaker);
     return 0;
 }
@@ -294,7 +294,7 @@ void KcClassRoomManager::enterClassRoomChannel(const QString& channel, int uid)
     microphone->setMute(false);
 
     const int profile = getLocalUser()->getRole() != 0 ? kProfileListener
-        : qApp->property(kPropIsHD).toString() == QLatin1String("true") ? kProfileHD
+        : QCoreApplication::instance()->property(kPropIsHD).toString() == QLatin1String("true") ? kProfileHD
                                                                          : kProfileDefault;
     currentEngine()->setVideoProfile(profile);
     m_profileGate->noteApplied(profile);
@@ -306,11 +306,11 @@ int KcClassRoomManager::leaveClassRoom()
 {
     // Only GUI-thread state changes here; the users lock is not needed and no SDK call or signal
     // runs under it.
-    qApp->setProperty(kPropIsSpeaker, false);
-    qApp->setProperty(kPropLocalVideoMute, false);
-    sendMessage(kcEventMessage(QLatin1String(kUserLeaved), {{"uid", qApp->property(kPropUid).toString().toInt()}}));
+    QCoreApplication::instance()->setProperty(kPropIsSpeaker, false);
+    QCoreApplication::instance()->setProperty(kPropLocalVideoMute, false);
+    sendMessage(kcEventMessage(QLatin1String(kUserLeaved), {{"uid", QCoreApplication::instance()->property(kPropUid).toString().toInt()}}));
     currentEngine()->setLoopbackRecording(false);
-    qApp->setProperty(kPropCourseId, QLatin1String(kNoCourse));
+    QCoreApplication::instance()->setProperty(kPropCourseId, QLatin1String(kNoCourse));
     if (IKcVideoSource* source = m_sourceData->getSource(-1)) {
         const int type = source->getType();
         if (type == 1 || type == 3)
@@ -445,7 +445,7 @@ int KcClassRoomManager::clearUsers()
     QMap<unsigned, UserRef> users;
     {
         QMutexLocker lock(&m_usersLock);
-        if (qApp->property(kPropCourseId).toString() != QLatin1String(kNoCourse))
+        if (QCoreApplication::instance()->property(kPropCourseId).toString() != QLatin1String(kNoCourse))
             return 0;
         users.swap(m_users);
     }

@@ -226,7 +226,7 @@ void KcEngine::initialize()
     if (!m_eventHandler)
         m_eventHandler = new KcEngineEventHandler();
     const QByteArray appId = QCoreApplication::instance()
-        ? qApp->property("appID").toString().toLatin1()
+        ? QCoreApplication::instance()->property("appID").toString().toLatin1()
         : QByteArray();
     kcrtc::RtcEngineContext context;
     context.eventHandler = m_eventHandler;

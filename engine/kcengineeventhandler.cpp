@@ -22,7 +22,7 @@ namespace {
 
 QString appText(const char* name)
 {
-    return qApp ? qApp->property(name).toString() : QString();
+    return qApp ? QCoreApplication::instance()->property(name).toString() : QString();
 }
 
 } // namespace

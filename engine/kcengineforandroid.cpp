@@ -26,7 +26,7 @@ void KcEngineForAndroid::send(const char* command, const QJsonObject& property)
 
 QString KcEngineForAndroid::recordedBroadcastUrl()
 {
-    QString host = qApp ? qApp->property(kPropRecordedBroadcastHost).toString() : QString();
+    QString host = qApp ? QCoreApplication::instance()->property(kPropRecordedBroadcastHost).toString() : QString();
     if (host.isEmpty())
         host = QLatin1String(kDefaultRecordedBroadcastHost);
     QUrl url;

@@ -49,7 +49,7 @@ void KcSourceCamera::start()
         kcSourceDisabled(this, m_classroom);
         return;
     }
-    qApp->setProperty(KcEngineConstants::kPropVideoSourceEnable, true);
+    QCoreApplication::instance()->setProperty(KcEngineConstants::kPropVideoSourceEnable, true);
     IKcEngine* engine = m_classroom->getCurrentEngine();
     engine->setCameraIndex(true, cameras.value(m_cameraId));
     camera->switchVideoSource(m_cameraId, QString());

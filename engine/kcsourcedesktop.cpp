@@ -36,7 +36,7 @@ void KcSourceDesktop::start()
 {
     if (!m_classroom)
         return;
-    qApp->setProperty(KcEngineConstants::kPropVideoSourceEnable, true);
+    QCoreApplication::instance()->setProperty(KcEngineConstants::kPropVideoSourceEnable, true);
     IKcEngine* engine = m_classroom->getCurrentEngine();
     engine->muteLocalVideo(false);
     engine->setLocalVideoCapture(true);

@@ -15,5 +15,5 @@ void kcSourceDisabled(QObject* source, IKcClassRoomManager* classroom)
     classroom->deliverVideoFrame(-1, nullptr, &streaming);
     QTimer::singleShot(KcEngineConstants::kDisabledSourceMuteDelayMs, source,
                        [classroom] { classroom->getCurrentEngine()->muteLocalVideo(true); });
-    qApp->setProperty(KcEngineConstants::kPropVideoSourceEnable, false);
+    QCoreApplication::instance()->setProperty(KcEngineConstants::kPropVideoSourceEnable, false);
 }

@@ -136,9 +136,9 @@ void KcScenarioListenerTeachWindow::leaveClassroom(bool kickoff)
     if (m_leaving)
         return;
     m_leaving = true;
-    qApp->setProperty("isOnNetCanvas", false);
-    qApp->setProperty("isInteractiving", false);
-    qApp->setProperty("VisualizerRunning", false);
+    QCoreApplication::instance()->setProperty("isOnNetCanvas", false);
+    QCoreApplication::instance()->setProperty("isInteractiving", false);
+    QCoreApplication::instance()->setProperty("VisualizerRunning", false);
     leaveWhiteboardRoom();
     IKcAction* leave = m_actionManager ? m_actionManager->getAction(QLatin1String(KcActionIds::LeaveClassRoom))
                                        : nullptr;

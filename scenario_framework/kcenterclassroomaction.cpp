@@ -62,7 +62,7 @@ void KcEnterClassRoomAction::slotTriggered()
 {
     const QJsonObject course = propertyInfo();
     const int type = courseType(course);
-    qApp->setProperty(KcAppProperty::CourseId,
+    QCoreApplication::instance()->setProperty(KcAppProperty::CourseId,
                       course.value(QLatin1String("sc_course_number")).toString());
 
     const char* teachScreen = nullptr;
@@ -102,7 +102,7 @@ QMap<QString, QString> KcEnterClassRoomAction::currentReport()
 {
     const QJsonObject course = propertyInfo();
     return reportParams(course.value(QLatin1String("sc_id")).toString(), entryCode(courseType(course)),
-                        qApp->property(KcAppProperty::Uid).toString());
+                        QCoreApplication::instance()->property(KcAppProperty::Uid).toString());
 }
 
 void KcEnterClassRoomAction::repostReport()

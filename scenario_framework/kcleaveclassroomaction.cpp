@@ -68,7 +68,7 @@ void KcLeaveClassRoomAction::slotTriggered()
     m_report = reportParams(course.value(QLatin1String("sc_id")).toString(),
                             QLatin1String(speaker ? KcCourseAction::SpeakerClassOver
                                                   : KcCourseAction::ClassroomLeaves),
-                            qApp->property(KcAppProperty::Uid).toString());
+                            QCoreApplication::instance()->property(KcAppProperty::Uid).toString());
     postReport(m_report);
 }
 

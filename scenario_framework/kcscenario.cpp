@@ -12,13 +12,13 @@
 namespace {
 QVariant appProperty(const char* name)
 {
-    return qApp ? qApp->property(name) : QVariant();
+    return qApp ? QCoreApplication::instance()->property(name) : QVariant();
 }
 
 void setAppProperty(const char* name, const QVariant& value)
 {
     if (qApp)
-        qApp->setProperty(name, value);
+        QCoreApplication::instance()->setProperty(name, value);
 }
 } // namespace
 

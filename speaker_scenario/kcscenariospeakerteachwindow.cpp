@@ -130,12 +130,12 @@ void KcScenarioSpeakerTeachWindow::endClass()
 {
     if (m_leaving)
         return;
-    qApp->setProperty("isOnNetCanvas", false);
+    QCoreApplication::instance()->setProperty("isOnNetCanvas", false);
     if (m_classRoomManager) {
         const QJsonObject message{{"eventid", ClassOverEvent},
                                   {"from", KcAppIds::PlexRoom},
                                   {"platform", Platform},
-                                  {"property", QJsonObject{{"uid", qApp->property("uid").toString().toInt()}}}};
+                                  {"property", QJsonObject{{"uid", QCoreApplication::instance()->property("uid").toString().toInt()}}}};
         m_classRoomManager->sendMessage(message);
     }
     if (m_eventCenter)
@@ -147,7 +147,7 @@ void KcScenarioSpeakerTeachWindow::exitClass()
 {
     if (m_leaving)
         return;
-    qApp->setProperty("isOnNetCanvas", false);
+    QCoreApplication::instance()->setProperty("isOnNetCanvas", false);
     if (m_eventCenter)
         m_eventCenter->setNetCanvasOpen(false);
     tearDownClass(false, true);
@@ -204,7 +204,7 @@ void KcScenarioSpeakerTeachWindow::slotLoginStateChanged(LoginState state)
     // Signed in elsewhere: this classroom is kicked off and leaves, the class going on.
     if (state != LoginStateSignedInElsewhere || m_leaving)
         return;
-    qApp->setProperty("isOnNetCanvas", false);
+    QCoreApplication::instance()->setProperty("isOnNetCanvas", false);
     tearDownClass(true, true);
 }
 

@@ -37,7 +37,7 @@ const char kDefaultStudents[] = "30";
 
 QString appProperty(const char* name)
 {
-    return qApp ? qApp->property(name).toString() : QString();
+    return qApp ? QCoreApplication::instance()->property(name).toString() : QString();
 }
 
 } // namespace
@@ -444,7 +444,7 @@ void KcLoginWidget::handleRegisterReply(const QJsonObject& reply)
     m_deviceId = data.value("e_code").toString();
     m_platformName = data.value("platform_name").toString();
     if (qApp)
-        qApp->setProperty("uid", m_deviceId);
+        QCoreApplication::instance()->setProperty("uid", m_deviceId);
     if (!KcDeviceInfoFile::write(m_deviceId, m_platformName))
         qWarning() << "KcLoginWidget: the enrolment could not be saved; it is asked again at the next start";
     m_regionValue->setText(elided(QStringLiteral("%1%2%3").arg(m_province, m_city, m_county), 390));

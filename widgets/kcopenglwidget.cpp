@@ -34,7 +34,7 @@ void registerTypes()
 
 bool isSystemSleeping()
 {
-    return qApp->property(kPropSystemSleeping).toBool();
+    return QCoreApplication::instance()->property(kPropSystemSleeping).toBool();
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace KcWidgetScale {
 inline double appScaleFactor()
 {
     bool ok = false;
-    const double scale = qApp ? qApp->property("scalefactor").toDouble(&ok) : 0.0;
+    const double scale = qApp ? QCoreApplication::instance()->property("scalefactor").toDouble(&ok) : 0.0;
     return ok && scale > 0.0 ? scale : 1.0;
 }
 

@@ -144,7 +144,7 @@ void KcNetCommandsTransfor::showSizeWarning()
         return;
     const QRect screen = screens.first()->geometry();
     bool ok = false;
-    double scale = qApp->property(kPropScaleFactor).toDouble(&ok);
+    double scale = QCoreApplication::instance()->property(kPropScaleFactor).toDouble(&ok);
     if (!ok)
         scale = 1.0;
     const int x = screen.width() / 2 - int(kWarningDesignOffsetX * scale);
@@ -155,5 +155,5 @@ void KcNetCommandsTransfor::showSizeWarning()
 
 int KcNetCommandsTransfor::appUid()
 {
-    return qApp->property(kPropUid).toInt();
+    return QCoreApplication::instance()->property(kPropUid).toInt();
 }

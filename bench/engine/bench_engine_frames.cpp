@@ -101,8 +101,8 @@ struct Classroom
     Classroom()
     {
         qputenv("KC_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        qApp->setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
-        qApp->setProperty("uid", QStringLiteral("100"));
+        QCoreApplication::instance()->setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QCoreApplication::instance()->setProperty("uid", QStringLiteral("100"));
         manager = KcEngineFactory::createClassroomManager(nullptr);
         manager->setEventHandler(&sink);
         QJsonArray members;

@@ -229,17 +229,17 @@ void TstApplicationConfig::properties()
     const ApplicationConfig::ScaleChoice scale =
         ApplicationConfig::scaleForWidth(QGuiApplication::primaryScreen()->availableGeometry().width());
 
-    QCOMPARE(qApp->property("version"), QVariant(QStringLiteral("2.3.4")));
-    QCOMPARE(qApp->property("scalefactor"), QVariant(scale.scaleFactor));
-    QCOMPARE(qApp->property("fontSize"), QVariant(scale.fontPixelSize));
-    QCOMPARE(qApp->property("ProjectName"), QVariant(QStringLiteral("PlexRoom")));
-    QCOMPARE(qApp->property("AppKey"), QVariant(QStringLiteral("key-1")));
-    QCOMPARE(qApp->property("appName"), QVariant(QStringLiteral("VaronClass")));
-    QCOMPARE(qApp->property("isRunScreen"), QVariant(false));
-    QCOMPARE(qApp->property("HostAddress"), QVariant(m_host));
-    QCOMPARE(qApp->property("appID"), QVariant(QString(kAppId)));
-    QCOMPARE(qApp->property("ipcamera_url"), QVariant(QString()));
-    QCOMPARE(qApp->property("language"), QVariant(QStringLiteral("zh_CN")));
+    QCOMPARE(QCoreApplication::instance()->property("version"), QVariant(QStringLiteral("2.3.4")));
+    QCOMPARE(QCoreApplication::instance()->property("scalefactor"), QVariant(scale.scaleFactor));
+    QCOMPARE(QCoreApplication::instance()->property("fontSize"), QVariant(scale.fontPixelSize));
+    QCOMPARE(QCoreApplication::instance()->property("ProjectName"), QVariant(QStringLiteral("PlexRoom")));
+    QCOMPARE(QCoreApplication::instance()->property("AppKey"), QVariant(QStringLiteral("key-1")));
+    QCOMPARE(QCoreApplication::instance()->property("appName"), QVariant(QStringLiteral("VaronClass")));
+    QCOMPARE(QCoreApplication::instance()->property("isRunScreen"), QVariant(false));
+    QCOMPARE(QCoreApplication::instance()->property("HostAddress"), QVariant(m_host));
+    QCOMPARE(QCoreApplication::instance()->property("appID"), QVariant(QString(kAppId)));
+    QCOMPARE(QCoreApplication::instance()->property("ipcamera_url"), QVariant(QString()));
+    QCOMPARE(QCoreApplication::instance()->property("language"), QVariant(QStringLiteral("zh_CN")));
     QCOMPARE(m_config->languageCode(), QStringLiteral("zh_CN"));
     QCOMPARE(m_config->scaleFactor(), scale.scaleFactor);
 
@@ -273,12 +273,12 @@ void TstApplicationConfig::apiTable()
 {
     QFETCH(QByteArray, property);
     QFETCH(QString, value);
-    QCOMPARE(qApp->property(property.constData()), QVariant(value));
+    QCOMPARE(QCoreApplication::instance()->property(property.constData()), QVariant(value));
 }
 
 void TstApplicationConfig::needActionWrittenBack()
 {
-    QCOMPARE(qApp->property("NeedAction"), QVariant(true));
+    QCOMPARE(QCoreApplication::instance()->property("NeedAction"), QVariant(true));
     QSettings ini(appFolder() + "/version.ini", QSettings::IniFormat);
     QCOMPARE(ini.value("userAction/NeedAction").toString(), QStringLiteral("1"));
     // The rest of the file is kept.
@@ -318,7 +318,7 @@ void TstApplicationConfig::settingsManagerUnderTheDataRoot()
     const QString file = m_roots.dataRoot() + "/VaronClassDeviceInfo/config/VaronClass.xml";
     QVERIFY(QFile::exists(file));
     QCOMPARE(static_cast<KcConfigManager*>(settings)->filePath(), file);
-    QCOMPARE(qApp->property("isHD"), QVariant(QStringLiteral("true")));
+    QCOMPARE(QCoreApplication::instance()->property("isHD"), QVariant(QStringLiteral("true")));
 }
 
 QTEST_MAIN(TstApplicationConfig)

@@ -83,7 +83,7 @@ void TstConfigManager::init()
     // The folder is the first "configDir" search path; the manager creates it.
     QDir::setSearchPaths("configDir", {m_dir->path() + "/cfg/", m_dir->path() + "/unused"});
     for (const char* name : {"ID_VIDEO_PROPERTY", "AES", "AGC", "OVERMODE", "isHD"})
-        qApp->setProperty(name, QVariant());
+        QCoreApplication::instance()->setProperty(name, QVariant());
 }
 
 void TstConfigManager::cleanup()
@@ -97,10 +97,10 @@ void TstConfigManager::firstStartWritesTheDefaults()
     KcConfigManager manager(nullptr);
     QCOMPARE(manager.getObject(), &manager);
     QCOMPARE(readFile(filePath()), QByteArray(kDefaultFile));
-    QCOMPARE(qApp->property("isHD"), QVariant(QStringLiteral("true")));
-    QCOMPARE(qApp->property("AES").toString(), QStringLiteral("{\"che.audio.AESforSpeaker\":true}"));
-    QCOMPARE(qApp->property("AGC").toString(), QStringLiteral("{\"che.audio.enable.agc\":false}"));
-    QCOMPARE(qApp->property("OVERMODE").toString(), QStringLiteral("{\"che.audio.voice_over_mode\":true}"));
+    QCOMPARE(QCoreApplication::instance()->property("isHD"), QVariant(QStringLiteral("true")));
+    QCOMPARE(QCoreApplication::instance()->property("AES").toString(), QStringLiteral("{\"che.audio.AESforSpeaker\":true}"));
+    QCOMPARE(QCoreApplication::instance()->property("AGC").toString(), QStringLiteral("{\"che.audio.enable.agc\":false}"));
+    QCOMPARE(QCoreApplication::instance()->property("OVERMODE").toString(), QStringLiteral("{\"che.audio.voice_over_mode\":true}"));
     QVERIFY(!QFile::exists(m_dir->path() + "/unused"));
 }
 
@@ -119,7 +119,7 @@ void TstConfigManager::savedValuesComeBack()
     KcConfigManager manager(nullptr);
     QCOMPARE(manager.getConfigValue("audioSpeaker").toString(), awkward);
     QCOMPARE(manager.getConfigValue("isHD").toString(), QStringLiteral("false"));
-    QCOMPARE(qApp->property("isHD"), QVariant(QStringLiteral("false")));
+    QCOMPARE(QCoreApplication::instance()->property("isHD"), QVariant(QStringLiteral("false")));
     // After a load every value is a text.
     QCOMPARE(manager.getConfigValue("autoAdjustVoice"), QVariant(QStringLiteral("false")));
 }
@@ -190,7 +190,7 @@ void TstConfigManager::audioPropertyReadsBool()
 void TstConfigManager::videoPropertyIsPublishedOnce()
 {
     KcConfigManager manager(nullptr);
-    const QVariantMap published = qApp->property("ID_VIDEO_PROPERTY").toMap();
+    const QVariantMap published = QCoreApplication::instance()->property("ID_VIDEO_PROPERTY").toMap();
     QCOMPARE(published.size(), 12);
     QCOMPARE(published.value("videoCurCamera").toString(), QStringLiteral("ID_VIDEO_SCENARIO_TEACHER"));
 
@@ -198,9 +198,9 @@ void TstConfigManager::videoPropertyIsPublishedOnce()
     manager.setConfigValue("AGC", QStringLiteral("{}"));
     const QVariantMap video = manager.getConfigValue("ID_VIDEO_PROPERTY").toMap();
     QCOMPARE(video.value("videoCurCamera").toString(), QStringLiteral("ID_VIDEO_SCENARIO_STUDENT"));
-    QCOMPARE(qApp->property("AGC").toString(), QStringLiteral("{}"));
+    QCOMPARE(QCoreApplication::instance()->property("AGC").toString(), QStringLiteral("{}"));
     // The application property keeps the first map.
-    QCOMPARE(qApp->property("ID_VIDEO_PROPERTY").toMap(), published);
+    QCOMPARE(QCoreApplication::instance()->property("ID_VIDEO_PROPERTY").toMap(), published);
 }
 
 QTEST_GUILESS_MAIN(TstConfigManager)

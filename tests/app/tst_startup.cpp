@@ -168,13 +168,13 @@ void TstStartup::powerBroadcast()
 void TstStartup::loginManagerSleepNotices()
 {
     // On this system suspend and resume come from the login manager's PrepareForSleep.
-    auto* source = qApp->findChild<KcPower::PowerEventSource*>();
+    auto* source = QCoreApplication::instance()->findChild<KcPower::PowerEventSource*>();
     QVERIFY(source);
-    qApp->setProperty("isSystemSleeping", false);
+    QCoreApplication::instance()->setProperty("isSystemSleeping", false);
     QVERIFY(QMetaObject::invokeMethod(source, "sltPrepareForSleep", Q_ARG(bool, true)));
-    QCOMPARE(qApp->property("isSystemSleeping"), QVariant(true));
+    QCOMPARE(QCoreApplication::instance()->property("isSystemSleeping"), QVariant(true));
     QVERIFY(QMetaObject::invokeMethod(source, "sltPrepareForSleep", Q_ARG(bool, false)));
-    QCOMPARE(qApp->property("isSystemSleeping"), QVariant(false));
+    QCOMPARE(QCoreApplication::instance()->property("isSystemSleeping"), QVariant(false));
 }
 
 void TstStartup::everyEventPassesTheWatcherFirst()

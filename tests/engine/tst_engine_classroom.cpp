@@ -76,9 +76,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_roots.isValid());
-        qApp->setProperty("appID", QString::fromLatin1(kAppId));
-        qApp->setProperty("uid", QString::number(kLocalUid));
-        qApp->setProperty("isHD", QStringLiteral("false"));
+        QCoreApplication::instance()->setProperty("appID", QString::fromLatin1(kAppId));
+        QCoreApplication::instance()->setProperty("uid", QString::number(kLocalUid));
+        QCoreApplication::instance()->setProperty("isHD", QStringLiteral("false"));
         m_manager = KcEngineFactory::createClassroomManager(nullptr);
         QVERIFY(m_manager);
         QCOMPARE(KcEngineFactory::createClassroomManager(this), m_manager);
@@ -117,8 +117,8 @@ private slots:
         };
         QCOMPARE(sdk, expected);
         QCOMPARE(m_joinedUids, (QList<int> {kLocalUid, 30, kTeacherUid}));
-        QCOMPARE(qApp->property("courseid").toString(), channel);
-        QCOMPARE(qApp->property("defaultClassRoomName").toString(), QStringLiteral("Our room"));
+        QCOMPARE(QCoreApplication::instance()->property("courseid").toString(), channel);
+        QCOMPARE(QCoreApplication::instance()->property("defaultClassRoomName").toString(), QStringLiteral("Our room"));
         QCOMPARE(m_manager->getUser(30)->getStatus(), UserStatusLeft);
         QCOMPARE(m_manager->getUser(kTeacherUid)->getRole(), 0);
         QCOMPARE(m_manager->getLocalUser()->getRole(), 1);
@@ -129,7 +129,7 @@ private slots:
         const std::thread::id callbackThread = m_sink.events("dispatch", "ID_COMMAND_LOCAL_USER_JOIN_ROOM").first().thread;
         QCOMPARE(callbackThread, m_control->callbackThreadId());
         QVERIFY(callbackThread != std::this_thread::get_id());
-        QTRY_VERIFY(qApp->property("isJoinChannelSuccess").toBool());
+        QTRY_VERIFY(QCoreApplication::instance()->property("isJoinChannelSuccess").toBool());
 
         // The teaching classroom sends full HD at 30 fps from the video thread.
         KcUser* teacher = qobject_cast<KcUser*>(m_manager->getUser(kTeacherUid)->getObject());
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().message.value("property").toObject(), (QJsonObject {{"uid", kLocalUid}}));
         QCOMPARE(left.first().message.value("from").toString(), QStringLiteral("ID_APP_PLEXROOM"));
-        QCOMPARE(qApp->property("courseid").toString(), QStringLiteral("null"));
+        QCOMPARE(QCoreApplication::instance()->property("courseid").toString(), QStringLiteral("null"));
         QCOMPARE(QString::fromLatin1(m_manager->getCurrentEngine()->getObject()->metaObject()->className()),
                  QStringLiteral("KcEngine"));
         QCOMPARE(m_manager->getEngine(), m_manager->getCurrentEngine());

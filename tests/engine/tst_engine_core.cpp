@@ -121,7 +121,7 @@ class TestEngineCore : public QObject
 private slots:
     void initTestCase()
     {
-        qApp->setProperty("appID", QString::fromLatin1(kAppId));
+        QCoreApplication::instance()->setProperty("appID", QString::fromLatin1(kAppId));
         m_engine = new KcEngine();
     }
 
@@ -314,7 +314,7 @@ private slots:
 
     void externalSourceFeedsBlackFrames()
     {
-        qApp->setProperty("externVideoStop", false);
+        QCoreApplication::instance()->setProperty("externVideoStop", false);
         CountingConsumer consumer;
         CExternVideoSource* source = CExternVideoSource::create();
         QCOMPARE(source->getBufferType(), kcrtc::VideoPixelI420);
@@ -333,13 +333,13 @@ private slots:
         QVERIFY(consumer.ok);
 
         // Paused by the property; the clock keeps running from the start.
-        qApp->setProperty("externVideoStop", true);
+        QCoreApplication::instance()->setProperty("externVideoStop", true);
         QTest::qWait(100);
         const int paused = consumer.count();
         const long before = consumer.timestamp();
         QTest::qWait(400);
         QVERIFY(consumer.count() <= paused + 1);
-        qApp->setProperty("externVideoStop", false);
+        QCoreApplication::instance()->setProperty("externVideoStop", false);
         QTRY_VERIFY(consumer.count() > paused + 1);
         QVERIFY(consumer.timestamp() - before >= 400 * 90);
 

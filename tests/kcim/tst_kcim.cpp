@@ -166,17 +166,17 @@ void TstKcIM::processWideClient()
     delete worker;
     KcIM* im = KcIM::getInstance();
     QCOMPARE(fromWorker, im);
-    QCOMPARE(im->thread(), qApp->thread());
+    QCOMPARE(im->thread(), QCoreApplication::instance()->thread());
 
     // The broker comes from the application properties when no setter was used.
     QCOMPARE(im->brokerHost(), QString::fromLatin1(DefaultBrokerHost));
     QCOMPARE(im->brokerPort(), DefaultBrokerPort);
-    qApp->setProperty(PropertyBrokerHost, m_broker.host());
-    qApp->setProperty(PropertyBrokerPort, int(m_broker.port()));
+    QCoreApplication::instance()->setProperty(PropertyBrokerHost, m_broker.host());
+    QCoreApplication::instance()->setProperty(PropertyBrokerPort, int(m_broker.port()));
     QCOMPARE(im->brokerPort(), m_broker.port());
     const QJsonObject result = answerOf(im, [&] { im->login(AppId, QStringLiteral("1003"), 0, QStringLiteral("sig-1003")); });
-    qApp->setProperty(PropertyBrokerHost, QVariant());
-    qApp->setProperty(PropertyBrokerPort, QVariant());
+    QCoreApplication::instance()->setProperty(PropertyBrokerHost, QVariant());
+    QCoreApplication::instance()->setProperty(PropertyBrokerPort, QVariant());
     QVERIFY(result.value(KeySuccess).toBool());
 
     // Sign-out has no answer.

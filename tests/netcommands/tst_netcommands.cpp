@@ -50,9 +50,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_roots.isValid());
-        qApp->setProperty("uid", QStringLiteral("20"));
-        qApp->setProperty("scalefactor", 1.0);
-        qApp->setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QCoreApplication::instance()->setProperty("uid", QStringLiteral("20"));
+        QCoreApplication::instance()->setProperty("scalefactor", 1.0);
+        QCoreApplication::instance()->setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
         m_manager = KcEngineFactory::createClassroomManager(nullptr);
         QVERIFY(m_manager);
         m_manager->setEventHandler(&m_handler);
@@ -65,7 +65,7 @@ private slots:
     {
         m_handler.m_sent.clear();
         m_received.clear();
-        qApp->setProperty("uid", QStringLiteral("20"));
+        QCoreApplication::instance()->setProperty("uid", QStringLiteral("20"));
     }
 
     void interfaceCasts()
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, cmdType);
         QFETCH(QString, appUid);
         QFETCH(QJsonValue, eventId);
-        qApp->setProperty("uid", appUid);
+        QCoreApplication::instance()->setProperty("uid", appUid);
         const QJsonObject command {{"cmdType", cmdType}, {"itemId", "{1}"}, {"animations", "[1,2]"}};
         m_transfor->sendNetCommand(command);
         QCOMPARE(m_handler.m_sent.size(), 1);
@@ -224,7 +224,7 @@ private slots:
         const QJsonObject message {{"eventid", "ID_WHITEBOARD_STROKE"}, {"uid", 33}, {"property", QJsonObject {}}};
         emit m_handler.signalNetCanvasNewStroke(message);
         QCOMPARE(m_received.size(), 1);
-        qApp->setProperty("uid", QStringLiteral("33"));
+        QCoreApplication::instance()->setProperty("uid", QStringLiteral("33"));
         emit m_handler.signalNetCanvasNewStroke(message);
         QCOMPARE(m_received.size(), 1);
     }

@@ -104,16 +104,16 @@ private slots:
 
 void TstClassroomActions::init()
 {
-    qApp->setProperty("uid", LocalUid);
-    qApp->setProperty("API_CourseAction", CourseActionApi);
-    qApp->setProperty("HostAddress", Host);
-    qApp->setProperty("courseid", "null");
+    QCoreApplication::instance()->setProperty("uid", LocalUid);
+    QCoreApplication::instance()->setProperty("API_CourseAction", CourseActionApi);
+    QCoreApplication::instance()->setProperty("HostAddress", Host);
+    QCoreApplication::instance()->setProperty("courseid", "null");
 }
 
 void TstClassroomActions::cleanup()
 {
     for (const char* name : {"uid", "API_CourseAction", "HostAddress", "courseid"})
-        qApp->setProperty(name, QVariant());
+        QCoreApplication::instance()->setProperty(name, QVariant());
 }
 
 void TstClassroomActions::switchCarriesParameters_data()
@@ -183,7 +183,7 @@ void TstClassroomActions::enterCourse()
     QVERIFY(enter);
     enter->triggerAction(record);
 
-    QCOMPARE(qApp->property("courseid").toString(), QString("C-2024-7"));
+    QCOMPARE(QCoreApplication::instance()->property("courseid").toString(), QString("C-2024-7"));
     if (scenario.isEmpty()) {
         QVERIFY(room.scenarios.switches().isEmpty());
     } else {

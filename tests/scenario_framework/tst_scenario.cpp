@@ -34,7 +34,7 @@ T* fakePointer(quintptr value)
 void clearAppProperties()
 {
     for (const char* name : {"scalefactor", "uid", "isHD", "VisualizerRunning", "isInteractiving"})
-        qApp->setProperty(name, QVariant());
+        QCoreApplication::instance()->setProperty(name, QVariant());
 }
 } // namespace
 
@@ -67,7 +67,7 @@ void TstScenario::scaleFactorFollowsTheApplication()
 {
     QFETCH(QVariant, property);
     QFETCH(double, expected);
-    qApp->setProperty("scalefactor", property);
+    QCoreApplication::instance()->setProperty("scalefactor", property);
     ProbeScenario scenario;
     QCOMPARE(scenario.scaleFactor(), expected);
 }
@@ -165,10 +165,10 @@ void TstScenario::switchVideoEvent()
     QFETCH(bool, boothRunningAfter);
     QFETCH(QStringList, switches);
 
-    qApp->setProperty("uid", localUid);
-    qApp->setProperty("isHD", isHD);
-    qApp->setProperty("isInteractiving", interacting);
-    qApp->setProperty("VisualizerRunning", boothRunning);
+    QCoreApplication::instance()->setProperty("uid", localUid);
+    QCoreApplication::instance()->setProperty("isHD", isHD);
+    QCoreApplication::instance()->setProperty("isInteractiving", interacting);
+    QCoreApplication::instance()->setProperty("VisualizerRunning", boothRunning);
 
     RecordingVideoSourceManager sources;
     RecordingClassRoomManager classroom(&sources);
@@ -185,26 +185,26 @@ void TstScenario::switchVideoEvent()
                                                         {"property", property}});
 
     QCOMPARE(classroom.profiles(), profiles);
-    QCOMPARE(qApp->property("VisualizerRunning").toBool(), boothRunningAfter);
+    QCOMPARE(QCoreApplication::instance()->property("VisualizerRunning").toBool(), boothRunningAfter);
     QCOMPARE(sources.switches(), switches);
 }
 
 void TstScenario::switchVideoEventWithoutClassroomDoesNothing()
 {
-    qApp->setProperty("uid", "1001");
+    QCoreApplication::instance()->setProperty("uid", "1001");
     ProbeScenario scenario;
     scenario.slotOnReceiveSwitchVideo(
         QJsonObject{{"property", QJsonObject{{"uid", 1001}, {"videoSource", "ID_VIDEO_SCENARIO_BOOTH"}}}});
-    QVERIFY(!qApp->property("VisualizerRunning").isValid());
+    QVERIFY(!QCoreApplication::instance()->property("VisualizerRunning").isValid());
 
     // A classroom whose source manager is missing: the profile follows, the switch is skipped.
     RecordingClassRoomManager classroom(nullptr);
     scenario.setClassRoomManager(&classroom);
-    qApp->setProperty("isHD", "true");
+    QCoreApplication::instance()->setProperty("isHD", "true");
     scenario.slotOnReceiveSwitchVideo(
         QJsonObject{{"property", QJsonObject{{"uid", 1001}, {"videoSource", "ID_VIDEO_SCENARIO_BOOTH"}}}});
     QCOMPARE(classroom.profiles(), QList<int>{60});
-    QVERIFY(qApp->property("VisualizerRunning").toBool());
+    QVERIFY(QCoreApplication::instance()->property("VisualizerRunning").toBool());
 }
 
 #include "tst_scenario.moc"

@@ -184,9 +184,9 @@ void TstScenarioManager::initTestCase()
     m_services = std::make_unique<KcClassroomServices>();
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
 
-    qApp->setProperty("HostAddress", m_services->baseUrl());
-    qApp->setProperty("API_CourseAction", CourseActionApi);
-    qApp->setProperty("uid", LocalUid);
+    QCoreApplication::instance()->setProperty("HostAddress", m_services->baseUrl());
+    QCoreApplication::instance()->setProperty("API_CourseAction", CourseActionApi);
+    QCoreApplication::instance()->setProperty("uid", LocalUid);
 
     // The engine's device manager is process-wide; made here without a parent, it outlives the
     // managers each test makes and ends.
@@ -210,7 +210,7 @@ void TstScenarioManager::cleanupTestCase()
 
 void TstScenarioManager::init()
 {
-    qApp->setProperty("courseid", QVariant());
+    QCoreApplication::instance()->setProperty("courseid", QVariant());
 }
 
 QList<QJsonObject> TstScenarioManager::courseReports() const
@@ -439,7 +439,7 @@ void TstScenarioManager::enterCourse()
     const QJsonObject record = courseRecord(type, courseId);
     enter->triggerAction(record);
 
-    QCOMPARE(qApp->property("courseid").toString(), CourseNumber);
+    QCOMPARE(QCoreApplication::instance()->property("courseid").toString(), CourseNumber);
     RecordingScenario* teach = rig.scenario(screen);
     QVERIFY(teach);
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(teach));

@@ -142,14 +142,14 @@ void tst_SignIn::initTestCase()
     m_services = new KcClassroomServices(dataFile);
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
 
-    qApp->setProperty("scalefactor", 1.0);
-    qApp->setProperty("ProjectName", "VaronClass");
-    qApp->setProperty("API_DeviceUseable", "api/equipment/equipinfo");
-    qApp->setProperty("API_GetIMSigName", "/api/im/getsign");
-    qApp->setProperty("API_SchoolID", "api/user/getschoolbycode");
-    qApp->setProperty("API_DeviceRegedit", "api/equipment/register");
-    qApp->setProperty("IMBrokerHost", m_broker.host());
-    qApp->setProperty("IMBrokerPort", m_broker.port());
+    QCoreApplication::instance()->setProperty("scalefactor", 1.0);
+    QCoreApplication::instance()->setProperty("ProjectName", "VaronClass");
+    QCoreApplication::instance()->setProperty("API_DeviceUseable", "api/equipment/equipinfo");
+    QCoreApplication::instance()->setProperty("API_GetIMSigName", "/api/im/getsign");
+    QCoreApplication::instance()->setProperty("API_SchoolID", "api/user/getschoolbycode");
+    QCoreApplication::instance()->setProperty("API_DeviceRegedit", "api/equipment/register");
+    QCoreApplication::instance()->setProperty("IMBrokerHost", m_broker.host());
+    QCoreApplication::instance()->setProperty("IMBrokerPort", m_broker.port());
     QDir::addSearchPath("imageDir", QStringLiteral(KC_SOURCE_DIR "/resources/Environment/images"));
     m_network = KcWirehub::getInst(nullptr);
     QVERIFY(m_network);
@@ -157,8 +157,8 @@ void tst_SignIn::initTestCase()
 
 void tst_SignIn::init()
 {
-    qApp->setProperty("HostAddress", m_services->baseUrl());
-    qApp->setProperty("uid", QVariant());
+    QCoreApplication::instance()->setProperty("HostAddress", m_services->baseUrl());
+    QCoreApplication::instance()->setProperty("uid", QVariant());
     QFile::remove(KcDeviceInfoFile::filePath());
 }
 
@@ -196,8 +196,8 @@ void tst_SignIn::chain_enrolledDevice()
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(0).toBool(), true);
-    QCOMPARE(qApp->property("uid").toString(), QStringLiteral("200101"));
-    QCOMPARE(qApp->property("defaultSchoolName").toString(), QStringLiteral("Varon Demo School"));
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), QStringLiteral("200101"));
+    QCOMPARE(QCoreApplication::instance()->property("defaultSchoolName").toString(), QStringLiteral("Varon Demo School"));
 
     // The requests of the chain, in order.
     QStringList paths;
@@ -253,7 +253,7 @@ void tst_SignIn::chain_unknownDeviceOpensLoginWindow()
     window->findChild<QPushButton*>("loginSignInButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(0).toBool(), true);
-    QCOMPARE(qApp->property("uid").toString(), QStringLiteral("200102"));
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), QStringLiteral("200102"));
     // The window closed itself without counting as giving up.
     QTRY_VERIFY(loginManager->loginWindow() == nullptr);
     QTest::qWait(100);
@@ -291,7 +291,7 @@ void tst_SignIn::chain_silentServerHitsGuard()
 {
     SilentServer silent;
     QVERIFY(silent.isListening());
-    qApp->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+    QCoreApplication::instance()->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
     QVERIFY(KcDeviceInfoFile::write("200101", "demo"));
 
     KcLogin login;
@@ -347,7 +347,7 @@ void tst_SignIn::enrolment_registersAndWritesFile()
     next->click();
     QTRY_VERIFY_WITH_TIMEOUT(page.isFinishPageVisible(), 10000);
     QCOMPARE(students->text(), QStringLiteral("30"));
-    const QString deviceId = qApp->property("uid").toString();
+    const QString deviceId = QCoreApplication::instance()->property("uid").toString();
     QVERIFY(!deviceId.isEmpty());
     QCOMPARE(KcDeviceInfoFile::readDeviceId(), deviceId);
     struct stat info;

@@ -99,10 +99,10 @@ private:
 void TstEventCenter::initTestCase()
 {
     QVERIFY(m_roots.isValid());
-    qApp->setProperty("uid", QString::number(LocalUid));
-    qApp->setProperty("courseid", Room);
-    qApp->setProperty("canvasWidth", int(LocalWidth));
-    qApp->setProperty("canvasHeight", int(LocalHeight));
+    QCoreApplication::instance()->setProperty("uid", QString::number(LocalUid));
+    QCoreApplication::instance()->setProperty("courseid", Room);
+    QCoreApplication::instance()->setProperty("canvasWidth", int(LocalWidth));
+    QCoreApplication::instance()->setProperty("canvasHeight", int(LocalHeight));
 }
 
 void TstEventCenter::init()

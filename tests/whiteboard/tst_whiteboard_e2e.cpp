@@ -101,10 +101,10 @@ void TstWhiteboardE2e::initTestCase()
     m_room = QStringLiteral("wb-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 
     // Classroom B, here.
-    qApp->setProperty("uid", QString::number(UidB));
-    qApp->setProperty("courseid", m_room);
-    qApp->setProperty("canvasWidth", int(WidthB));
-    qApp->setProperty("canvasHeight", int(HeightB));
+    QCoreApplication::instance()->setProperty("uid", QString::number(UidB));
+    QCoreApplication::instance()->setProperty("courseid", m_room);
+    QCoreApplication::instance()->setProperty("canvasWidth", int(WidthB));
+    QCoreApplication::instance()->setProperty("canvasHeight", int(HeightB));
     KcWebDataSettings settings;
     settings.serviceUrl = m_services->baseUrl();
     settings.brokerHost = m_broker.host();

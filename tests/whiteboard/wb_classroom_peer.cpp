@@ -26,8 +26,8 @@ void printLine(const char* line)
 
 void setCanvasSize(const QString& width, const QString& height)
 {
-    qApp->setProperty("canvasWidth", width.toInt());
-    qApp->setProperty("canvasHeight", height.toInt());
+    QCoreApplication::instance()->setProperty("canvasWidth", width.toInt());
+    QCoreApplication::instance()->setProperty("canvasHeight", height.toInt());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class TestNotices : public QObject
 private slots:
     void initTestCase()
     {
-        qApp->setProperty("scalefactor", 1.0);
+        QCoreApplication::instance()->setProperty("scalefactor", 1.0);
         m_parent.resize(400, 300);
         m_parent.move(100, 100);
         m_parent.show();

@@ -65,8 +65,8 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display with OpenGL (DISPLAY unset): run under xvfb-run");
         QVERIFY(m_roots.isValid());
-        qApp->setProperty("scalefactor", 1.0);
-        qApp->setProperty("isSystemSleeping", false);
+        QCoreApplication::instance()->setProperty("scalefactor", 1.0);
+        QCoreApplication::instance()->setProperty("isSystemSleeping", false);
     }
 
     void quadrantPicture_data()
@@ -308,13 +308,17 @@ private slots:
         user.sendFrame(flatFrame(160, 90, kMagenta));
         QSignalSpy swapped(renderer, &QOpenGLWidget::frameSwapped);
         QVERIFY(swapped.wait());
+        // Let repaints the window system asks for (exposes) settle before counting.
+        do {
+            swapped.clear();
+        } while (swapped.wait(300));
 
-        qApp->setProperty("isSystemSleeping", true);
+        QCoreApplication::instance()->setProperty("isSystemSleeping", true);
         const KcFrameRef asleep = flatFrame(160, 90, kGreen);
         swapped.clear();
         user.sendFrame(asleep);
         QTest::qWait(200);
-        qApp->setProperty("isSystemSleeping", false);
+        QCoreApplication::instance()->setProperty("isSystemSleeping", false);
         QCOMPARE(renderer->currentFrame().data(), asleep.data());
         QCOMPARE(swapped.count(), 0);
 

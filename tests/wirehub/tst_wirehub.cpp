@@ -119,7 +119,7 @@ public slots:
             return;
         ++answers;
         reply = jsonObj;
-        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+        onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
 
 private:
@@ -194,9 +194,9 @@ void tst_Wirehub::initTestCase()
 
 void tst_Wirehub::init()
 {
-    qApp->setProperty("HostAddress", m_services.baseUrl());
-    qApp->setProperty("version", "1.0.0");
-    qApp->setProperty("ProjectName", "VaronClass");
+    QCoreApplication::instance()->setProperty("HostAddress", m_services.baseUrl());
+    QCoreApplication::instance()->setProperty("version", "1.0.0");
+    QCoreApplication::instance()->setProperty("ProjectName", "VaronClass");
 }
 
 QJsonObject tst_Wirehub::lastRequestTo(const QString& path) const
@@ -311,7 +311,7 @@ void tst_Wirehub::requester_emptyHostMeansHostAddress()
     KcHttpRequester requester;
     QSignalSpy answers(&requester, SIGNAL(sglHttpRequestFinish(QString, QJsonObject, QString)));
 
-    qApp->setProperty("HostAddress", m_services.baseUrl() + "/");
+    QCoreApplication::instance()->setProperty("HostAddress", m_services.baseUrl() + "/");
     requester.sendRequestEx({{"uid", "200102"}}, "api/user/userinfo", QString(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, AnswerTimeoutMs);
     QCOMPARE(answers.at(0).at(1).toJsonObject().value("data").toObject().value("defaultClassRoomName").toString(),
@@ -319,7 +319,7 @@ void tst_Wirehub::requester_emptyHostMeansHostAddress()
     QCOMPARE(answers.at(0).at(2).toString(), m_services.baseUrl() + "/api/user/userinfo?uid=200102");
 
     // No address at all still answers, once, later.
-    qApp->setProperty("HostAddress", QString());
+    QCoreApplication::instance()->setProperty("HostAddress", QString());
     requester.sendRequest({}, "api/user/userinfo", QString(), 1);
     QCOMPARE(answers.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, AnswerTimeoutMs);
@@ -462,11 +462,11 @@ void tst_Wirehub::versionChecker_answersOnce()
     if (target == "newer") {
         newer = std::make_unique<KcClassroomServices>(writeDataWithLatestVersion(folder.path(), "1.2.0"));
         QVERIFY2(newer->start(), qPrintable(newer->errorString()));
-        qApp->setProperty("HostAddress", newer->baseUrl());
+        QCoreApplication::instance()->setProperty("HostAddress", newer->baseUrl());
     } else if (target == "dead") {
-        qApp->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(kcFreeLoopbackPort()));
+        QCoreApplication::instance()->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(kcFreeLoopbackPort()));
     } else if (target == "html") {
-        qApp->setProperty("HostAddress", html.baseUrl());
+        QCoreApplication::instance()->setProperty("HostAddress", html.baseUrl());
     }
 
     KcVersionChecker checker;
@@ -618,7 +618,7 @@ void tst_Wirehub::userActions_reachTheBackEnd()
     QCOMPARE(unnamed.value("info").toObject().value("type").toString(), QStringLiteral("ID_OPEN_SETTINGS"));
 
     // A report that cannot be delivered is logged and dropped.
-    qApp->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(kcFreeLoopbackPort()));
+    QCoreApplication::instance()->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(kcFreeLoopbackPort()));
     LogCapture logs;
     sink.sendUserAction("lost", {});
     QTRY_COMPARE_WITH_TIMEOUT(sink.pendingCount(), 0, AnswerTimeoutMs);
@@ -629,7 +629,7 @@ void tst_Wirehub::monitor_followsTheBackEnd()
 {
     KcClassroomServices services;
     QVERIFY2(services.start(), qPrintable(services.errorString()));
-    qApp->setProperty("HostAddress", services.baseUrl());
+    QCoreApplication::instance()->setProperty("HostAddress", services.baseUrl());
 
     KcNetWorkStateMonitor monitor;
     monitor.setCheckInterval(100);
