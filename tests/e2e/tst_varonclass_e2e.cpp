@@ -23,6 +23,13 @@ QByteArray readFile(const QString& path)
 
 // The classroom program as it is installed: its own folder with version.ini and Environment,
 // every root it touches moved into a temporary folder.
+// A second start hands over and ends within a second; sanitizer builds start several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSecondStartBoundMs = 10000;
+#else
+constexpr qint64 kSecondStartBoundMs = 1000;
+#endif
+
 class TstVaronClassE2e : public QObject
 {
     Q_OBJECT
@@ -131,7 +138,7 @@ void TstVaronClassE2e::secondStartHandsOverAndEnds()
     const qint64 took = clock.elapsed();
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    QVERIFY2(took < kSecondStartBoundMs, qPrintable(QString::number(took)));
     QCOMPARE(allLogs().count(kLoopStarted), 1);
     QCOMPARE(m_first->state(), QProcess::Running);
 }

@@ -319,8 +319,17 @@ private slots:
         QCOMPARE(m_sink.events("dispatch", "ID_USER_LEAVED").first().message.value("property").toObject(),
                  (QJsonObject {{"uid", speakerUid}}));
         QVERIFY(!m_control->remoteUsers().contains(kcrtc::UserId(speakerUid)));
+        m_sink.clear();
         m_manager->leaveClassRoom();
         m_manager->clearUsers();
+        // The leave is reported from the callback thread; it must land before the sink goes.
+        QTRY_VERIFY(!m_sink.events("dispatch", "ID_COMMAND_LOCAL_USER_LEAVE_ROOM").isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        // The engine outlives this test object: it must not call into the sink afterwards.
+        m_manager->setEventHandler(nullptr);
     }
 
 public slots:
