@@ -3,18 +3,21 @@
 #include "ikcnetworkmanager.h"
 #include "kcappfolder.h"
 #include "kcconfigmanager.h"
+#include "kcimconstants.h"
 #include "kcipc.h"
 #include "kcipcchannels.h"
 #include "kcpaths.h"
 #include "kcsysteminfo.h"
 #include "kctandemapp.h"
 #include "kcwirehub.h"
+#include "wirehubconstants.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QHostAddress>
 #include <QLibrary>
 #include <QRegularExpression>
 #include <QScreen>
@@ -74,6 +77,7 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
     const QString host = versionIni.value("versionInformation/ssHost").toString();
     const QString rtcAppId = readRtcAppId(versionIni);
     m_qrCodeUrl = readQrCodeUrl(versionIni);
+    const BrokerAddress imBroker = readImBroker(versionIni);
 
     setAppProperty("version", version);
     setAppProperty("scalefactor", m_scaleFactor);
@@ -84,6 +88,10 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
     setAppProperty("isRunScreen", m_isRunScreen);
     setAppProperty("HostAddress", host);
     setAppProperty("appID", rtcAppId);
+    // The network centre's HTTP clients check the value and fall back to their 16 MiB cap.
+    setAppProperty(WirehubConstants::MaxReplyBytesProperty, versionIni.value("deployment/httpMaxReplyBytes"));
+    setAppProperty(KcIMConstants::PropertyBrokerHost, imBroker.host);
+    setAppProperty(KcIMConstants::PropertyBrokerPort, int(imBroker.port));
     setAppProperty("ipcamera_url", QString());
 
     setApiProperties();
@@ -297,6 +305,36 @@ QString ApplicationConfig::readQrCodeUrl(QSettings& versionIni)
         return {};
     }
     return value;
+}
+
+ApplicationConfig::BrokerAddress ApplicationConfig::readImBroker(QSettings& versionIni)
+{
+    BrokerAddress broker{QString::fromLatin1(KcIMConstants::DefaultBrokerHost), KcIMConstants::DefaultBrokerPort};
+
+    const QString host = versionIni.value("deployment/imBrokerHost").toString().trimmed();
+    // A host name: dot-separated labels of letters, digits and inner hyphens.
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    if (host.isEmpty())
+        qDebug() << "ApplicationConfig: [deployment] imBrokerHost is not set; using" << broker.host;
+    else if (QHostAddress(host).isNull() && !hostName.match(host).hasMatch())
+        qWarning() << "ApplicationConfig: [deployment] imBrokerHost is no IP address or host name; using"
+                   << broker.host;
+    else
+        broker.host = host;
+
+    const QString portText = versionIni.value("deployment/imBrokerPort").toString().trimmed();
+    bool ok = false;
+    const int port = portText.toInt(&ok);
+    if (portText.isEmpty())
+        qDebug() << "ApplicationConfig: [deployment] imBrokerPort is not set; using" << broker.port;
+    else if (!ok || port < 1 || port > 65535)
+        qWarning() << "ApplicationConfig: [deployment] imBrokerPort is not a port from 1 to 65535; using"
+                   << broker.port;
+    else
+        broker.port = quint16(port);
+    return broker;
 }
 
 QString ApplicationConfig::boardLibraryPath()

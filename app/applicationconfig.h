@@ -25,6 +25,13 @@ public:
         int fontPixelSize = 14;
     };
 
+    // Where the IM client finds its MQTT broker.
+    struct BrokerAddress
+    {
+        QString host;
+        quint16 port = 0;
+    };
+
     explicit ApplicationConfig(KcTandemApp* app, QObject* parent = nullptr);
     ~ApplicationConfig() override;
 
@@ -54,6 +61,9 @@ public:
     static QString readRtcAppId(QSettings& versionIni);
     // [deployment] qrCodeUrl when it is an http(s) address ending in "sc_id=", else empty.
     static QString readQrCodeUrl(QSettings& versionIni);
+    // [deployment] imBrokerHost (an IP address or host name) and imBrokerPort (1 to 65535); a
+    // missing or unusable value gives its default, 127.0.0.1 and 1883.
+    static BrokerAddress readImBroker(QSettings& versionIni);
     // The board library, looked for only in the program's folder.
     static QString boardLibraryPath();
 

@@ -49,6 +49,8 @@ private slots:
     void needAction();
     void deploymentSettings_data();
     void deploymentSettings();
+    void imBroker_data();
+    void imBroker();
     void environmentFolder();
 
     void properties();
@@ -64,6 +66,7 @@ private:
 
     KcTestRoots m_roots;
     QString m_host;
+    int m_imBrokerPort = 0;
     QScopedPointer<ApplicationConfig> m_config;
 };
 
@@ -73,9 +76,11 @@ void TstApplicationConfig::initTestCase()
     for (const char* sub : {"Environment/images", "Environment/audios", "Environment/translations"})
         QVERIFY(QDir().mkpath(appFolder() + '/' + sub));
     m_host = QStringLiteral("http://127.0.0.1:%1").arg(kcFreeLoopbackPort());
+    m_imBrokerPort = kcFreeLoopbackPort();
     writeFile(appFolder() + "/version.ini",
               "[versionInformation]\nversion=2.3.4\nprojectName=PlexRoom\nappKey=key-1\nssHost="
-                  + m_host.toUtf8() + "\n\n[deployment]\nrtcAppId=" + kAppId + "\nqrCodeUrl=" + kQrUrl + "\n");
+                  + m_host.toUtf8() + "\n\n[deployment]\nrtcAppId=" + kAppId + "\nqrCodeUrl=" + kQrUrl
+                  + "\nimBrokerHost=broker.school.test\nimBrokerPort=" + QByteArray::number(m_imBrokerPort) + "\n");
     KcAppFolder::setPath(appFolder());
 
     m_config.reset(new ApplicationConfig(nullptr));
@@ -217,6 +222,39 @@ void TstApplicationConfig::deploymentSettings()
     QCOMPARE(ApplicationConfig::readQrCodeUrl(settings), qrUrl);
 }
 
+void TstApplicationConfig::imBroker_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("missing") << QByteArray() << "127.0.0.1" << 1883;
+    QTest::newRow("address and port") << QByteArray("imBrokerHost=10.2.3.4\nimBrokerPort=18830\n") << "10.2.3.4" << 18830;
+    QTest::newRow("host name") << QByteArray("imBrokerHost=mqtt.school-7.test\n") << "mqtt.school-7.test" << 1883;
+    QTest::newRow("IPv6") << QByteArray("imBrokerHost=\"::1\"\nimBrokerPort=1\n") << "::1" << 1;
+    QTest::newRow("highest port") << QByteArray("imBrokerPort=65535\n") << "127.0.0.1" << 65535;
+    QTest::newRow("port 0") << QByteArray("imBrokerPort=0\n") << "127.0.0.1" << 1883;
+    QTest::newRow("port too high") << QByteArray("imBrokerPort=65536\n") << "127.0.0.1" << 1883;
+    QTest::newRow("port not a number") << QByteArray("imBrokerPort=18x3\n") << "127.0.0.1" << 1883;
+    QTest::newRow("host with a path") << QByteArray("imBrokerHost=tcp://evil/x\nimBrokerPort=2000\n") << "127.0.0.1" << 2000;
+    QTest::newRow("host with a space") << QByteArray("imBrokerHost=\"a b\"\n") << "127.0.0.1" << 1883;
+}
+
+void TstApplicationConfig::imBroker()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/version.ini";
+    writeFile(path, "[deployment]\n" + ini);
+    QSettings settings(path, QSettings::IniFormat);
+    const ApplicationConfig::BrokerAddress broker = ApplicationConfig::readImBroker(settings);
+    QCOMPARE(broker.host, host);
+    QCOMPARE(int(broker.port), port);
+}
+
 void TstApplicationConfig::environmentFolder()
 {
     QCOMPARE(ApplicationConfig::environmentFolder(appFolder()), QStringLiteral("./Environment/"));
@@ -239,6 +277,9 @@ void TstApplicationConfig::properties()
     QCOMPARE(QCoreApplication::instance()->property("HostAddress"), QVariant(m_host));
     QCOMPARE(QCoreApplication::instance()->property("appID"), QVariant(QString(kAppId)));
     QCOMPARE(QCoreApplication::instance()->property("ipcamera_url"), QVariant(QString()));
+    // Read by the IM client when it signs in.
+    QCOMPARE(QCoreApplication::instance()->property("IMBrokerHost"), QVariant(QStringLiteral("broker.school.test")));
+    QCOMPARE(QCoreApplication::instance()->property("IMBrokerPort"), QVariant(m_imBrokerPort));
     QCOMPARE(QCoreApplication::instance()->property("language"), QVariant(QStringLiteral("zh_CN")));
     QCOMPARE(m_config->languageCode(), QStringLiteral("zh_CN"));
     QCOMPARE(m_config->scaleFactor(), scale.scaleFactor);

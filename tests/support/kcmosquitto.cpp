@@ -45,6 +45,27 @@ void KcMosquitto::setUsers(const QHash<QString, QString>& users)
     m_filesWritten = false;
 }
 
+void KcMosquitto::useShippedConfig(const QString& path)
+{
+    m_shippedConfig = path;
+    m_filesWritten = false;
+}
+
+QString KcMosquitto::shippedConfigPath()
+{
+    return QStringLiteral(KC_BIN_DIR "/mosquitto.conf");
+}
+
+QString KcMosquitto::passwordFile() const
+{
+    return m_dir.filePath(QStringLiteral("passwords"));
+}
+
+QString KcMosquitto::pidFile() const
+{
+    return m_dir.filePath(QStringLiteral("mosquitto.pid"));
+}
+
 QString KcMosquitto::configPath() const
 {
     return m_dir.filePath(QStringLiteral("mosquitto.conf"));
@@ -83,8 +104,73 @@ bool KcMosquitto::isRunning() const
     return m_process.state() != QProcess::NotRunning;
 }
 
+bool KcMosquitto::writePasswordFile(QString* path)
+{
+    *path = passwordFile();
+    QFile passwords(*path);
+    if (!passwords.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = QStringLiteral("cannot write %1").arg(*path);
+        return false;
+    }
+    passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it)
+        passwords.write((it.key() + QLatin1Char(':') + it.value() + QLatin1Char('\n')).toUtf8());
+    passwords.close();
+    if (m_users.isEmpty())
+        return true;
+    // Hashes the plain file in place; the passwords never appear on a command line.
+    QProcess hasher;
+    hasher.start(QLatin1String(PasswdProgram), {QStringLiteral("-U"), *path});
+    if (!hasher.waitForFinished(10000) || hasher.exitStatus() != QProcess::NormalExit || hasher.exitCode() != 0) {
+        m_error = QStringLiteral("mosquitto_passwd failed: %1").arg(QString::fromLocal8Bit(hasher.readAll()));
+        return false;
+    }
+    return true;
+}
+
+bool KcMosquitto::shippedConfigLines(QStringList* lines)
+{
+    QFile shipped(m_shippedConfig);
+    if (!shipped.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the shipped broker configuration %1").arg(m_shippedConfig);
+        return false;
+    }
+    QString passwords;
+    if (!writePasswordFile(&passwords))
+        return false;
+    // The lines a run sets for itself, as tools/run-demo.sh does.
+    const QHash<QString, QString> perRun{
+        {QStringLiteral("listener"), QStringLiteral("listener %1 127.0.0.1").arg(m_port)},
+        {QStringLiteral("password_file"), QStringLiteral("password_file %1").arg(passwords)},
+        {QStringLiteral("pid_file"), QStringLiteral("pid_file %1").arg(pidFile())},
+        {QStringLiteral("log_dest"), QStringLiteral("log_dest file %1").arg(logFile())},
+    };
+    for (const QString& line : QString::fromUtf8(shipped.readAll()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char(' '), 0, 0);
+        lines->append(perRun.value(key, line));
+    }
+    if (geteuid() == 0)
+        lines->append(QStringLiteral("user root"));
+    *lines << m_extraConfig;
+    return true;
+}
+
 bool KcMosquitto::writeFiles()
 {
+    if (!m_shippedConfig.isEmpty()) {
+        QStringList shippedLines;
+        if (!shippedConfigLines(&shippedLines))
+            return false;
+        QFile config(configPath());
+        if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_error = QStringLiteral("cannot write %1").arg(configPath());
+            return false;
+        }
+        config.write((shippedLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        m_filesWritten = true;
+        return true;
+    }
+
     QStringList lines{
         QStringLiteral("per_listener_settings false"),
         QStringLiteral("listener %1 127.0.0.1").arg(m_port),
@@ -105,23 +191,9 @@ bool KcMosquitto::writeFiles()
     if (m_users.isEmpty()) {
         lines << QStringLiteral("allow_anonymous true");
     } else {
-        const QString passwordPath = m_dir.filePath(QStringLiteral("passwords"));
-        QFile passwords(passwordPath);
-        if (!passwords.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            m_error = QStringLiteral("cannot write %1").arg(passwordPath);
+        QString passwordPath;
+        if (!writePasswordFile(&passwordPath))
             return false;
-        }
-        passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        for (auto it = m_users.cbegin(); it != m_users.cend(); ++it)
-            passwords.write((it.key() + QLatin1Char(':') + it.value() + QLatin1Char('\n')).toUtf8());
-        passwords.close();
-        // Hashes the plain file in place; the passwords never appear on a command line.
-        QProcess hasher;
-        hasher.start(QLatin1String(PasswdProgram), {QStringLiteral("-U"), passwordPath});
-        if (!hasher.waitForFinished(10000) || hasher.exitStatus() != QProcess::NormalExit || hasher.exitCode() != 0) {
-            m_error = QStringLiteral("mosquitto_passwd failed: %1").arg(QString::fromLocal8Bit(hasher.readAll()));
-            return false;
-        }
         lines << QStringLiteral("allow_anonymous false") << QStringLiteral("password_file %1").arg(passwordPath);
     }
     lines << m_extraConfig;

@@ -21,6 +21,16 @@ public:
     // Before start: the user names and passwords the broker accepts; anonymous clients are then
     // refused. Without users anyone may connect.
     void setUsers(const QHash<QString, QString>& users);
+    // Before start: run the shipped broker configuration (by default the build's mosquitto.conf,
+    // the one the demo runs) instead of the generated one. The run copy differs from it only as the
+    // demo's does: this broker's port, password file, pid file and log, and "user" when run as root.
+    // The password file starts with the users of setUsers (the service accounts); lines of
+    // setExtraConfig are appended.
+    void useShippedConfig(const QString& path = shippedConfigPath());
+    static QString shippedConfigPath();
+    // The password file and the pid file of the broker (the back end maintains and signals them).
+    QString passwordFile() const;
+    QString pidFile() const;
 
     // Starts /usr/sbin/mosquitto and waits, at most timeoutMs, until it accepts TCP connections.
     // The first start picks a free port; later starts reuse it. False (with errorString()) on failure.
@@ -37,6 +47,8 @@ public:
 
 private:
     bool writeFiles();
+    bool writePasswordFile(QString* path);
+    bool shippedConfigLines(QStringList* lines);
     QString consoleFile() const;
     QString logFile() const;
     QString printedSince(qint64 consoleOffset, qint64 logOffset) const;
@@ -47,6 +59,7 @@ private:
     quint16 m_port = 0;
     QStringList m_extraConfig;
     QHash<QString, QString> m_users;
+    QString m_shippedConfig;
     bool m_filesWritten = false;
     QString m_error;
 };

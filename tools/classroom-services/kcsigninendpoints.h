@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class KcServicesServer;
 class KcDemoDataStore;
 
@@ -15,7 +19,12 @@ constexpr int ErrBadAccount = 2;
 constexpr int ErrUnknownDevice = 3; // the client then offers the sign-in window
 constexpr int ErrDeviceDisabled = 4;
 constexpr int ErrUnknownSchool = 5;
+constexpr int ErrSignatureNotRegistered = 6; // the IM broker could not be told of the signature
 
-void install(KcServicesServer& server, KcDemoDataStore& store);
+// Called with each IM signature before it is handed out (the IM user name and the signature);
+// false refuses the request.
+using SignatureIssued = std::function<bool(const QString& identifier, const QString& sign)>;
+
+void install(KcServicesServer& server, KcDemoDataStore& store, SignatureIssued onSignatureIssued = {});
 
 } // namespace KcSignInEndpoints

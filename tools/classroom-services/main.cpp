@@ -1,10 +1,13 @@
 // classroom-services: the stand-in for the school back end, for tests and the local demo.
 //   classroom-services --port N [--bind 127.0.0.1] --data FILE [--record FILE]
-//                      [--mqtt-port N [--mqtt-host 127.0.0.1] [--mqtt-user NAME]]
+//                      [--mqtt-port N [--mqtt-host 127.0.0.1] [--mqtt-user NAME]
+//                       [--mqtt-password-file FILE --mqtt-pid-file FILE]]
 // The whiteboard message service announces stored numbers on the MQTT broker given by --mqtt-port
 // (the password, if any, comes from the environment variable KC_MQTT_PASSWORD); without it nothing
-// is announced.
+// is announced. With the broker's password file and pid file, each IM signature handed out becomes
+// the user's broker password before the reply goes out (the broker is made to reload the file).
 
+#include "kcbrokeraccounts.h"
 #include "kccourseactionendpoints.h"
 #include "kcdemodatastore.h"
 #include "kcmqttpublisher.h"
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 
@@ -63,8 +67,15 @@ int main(int argc, char* argv[])
     const QCommandLineOption mqttUserOption(QStringLiteral("mqtt-user"),
                                             QStringLiteral("MQTT user name (password from KC_MQTT_PASSWORD)."),
                                             QStringLiteral("NAME"));
+    const QCommandLineOption passwordFileOption(
+        QStringLiteral("mqtt-password-file"),
+        QStringLiteral("The broker's password file, where each IM signature issued becomes the user's password."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption pidFileOption(QStringLiteral("mqtt-pid-file"),
+                                           QStringLiteral("The broker's pid file, to make it reload the password file."),
+                                           QStringLiteral("FILE"));
     parser.addOptions({portOption, bindOption, dataOption, recordOption});
-    parser.addOptions({mqttPortOption, mqttHostOption, mqttUserOption});
+    parser.addOptions({mqttPortOption, mqttHostOption, mqttUserOption, passwordFileOption, pidFileOption});
     parser.process(app);
 
     bool portOk = false;
@@ -85,6 +96,10 @@ int main(int argc, char* argv[])
         if (!mqttPortOk || mqttPort < 1 || mqttPort > 65535)
             return fail(QStringLiteral("--mqtt-port needs a number from 1 to 65535"), 2);
     }
+    const bool manageAccounts = parser.isSet(passwordFileOption) || parser.isSet(pidFileOption);
+    if (manageAccounts && (mqttPort == 0 || parser.value(passwordFileOption).isEmpty()
+                           || parser.value(pidFileOption).isEmpty()))
+        return fail(QStringLiteral("--mqtt-password-file and --mqtt-pid-file go together, with --mqtt-port"), 2);
 
     // Signals are taken by one waiting thread; every other thread (the server's workers) blocks them.
     sigset_t stopSignals;
@@ -114,12 +129,22 @@ int main(int argc, char* argv[])
         });
     }
 
+    std::unique_ptr<KcBrokerAccounts> brokerAccounts;
+    KcSignInEndpoints::SignatureIssued onSignatureIssued;
+    if (manageAccounts) {
+        brokerAccounts = std::make_unique<KcBrokerAccounts>(parser.value(passwordFileOption), parser.value(pidFileOption),
+                                                            parser.value(mqttHostOption), mqttPort);
+        onSignatureIssued = [&brokerAccounts](const QString& identifier, const QString& sign) {
+            return brokerAccounts->admit(identifier, sign);
+        };
+    }
+
     KcServicesServer server(recorder);
     KcVersionEndpoints::install(server, store);
     KcUserActionEndpoints::install(server, store);
     KcUserEndpoints::install(server, store);
     KcCourseActionEndpoints::install(server, store);
-    KcSignInEndpoints::install(server, store);
+    KcSignInEndpoints::install(server, store, onSignatureIssued);
     KcWhiteboardEndpoints::install(server, whiteboardStore);
 
     const int boundPort = server.bind(bindAddress, port);
