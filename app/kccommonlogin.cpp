@@ -2,6 +2,7 @@
 
 #include "ikcnetworkmanager.h"
 #include "kcloginwidget.h"
+#include "kcsigninreply.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -130,12 +131,18 @@ void KcCommonlogin::sltRequestReturn(QString mark, QJsonObject jsonObj, QString 
     m_requestTimer.stop();
     if (!jsonObj.value("success").toBool()) {
         // The window stays open: the user can enrol this computer on the added page or give up.
-        qInfo() << "KcCommonlogin: the account has no classroom, errCode" << jsonObj.value("errCode").toInt()
+        qInfo() << "KcCommonlogin: the account has no classroom, errCode" << KcSignInReply::errCode(jsonObj)
                 << jsonObj.value("message").toString();
         return;
     }
     const QJsonObject data = jsonObj.value("data").toObject();
-    QCoreApplication::instance()->setProperty("uid", data.value("e_code").toString());
+    const QString uid = KcSignInReply::uid(data.value("e_code"));
+    if (uid.isEmpty()) {
+        qWarning() << "KcCommonlogin: the account's classroom has no usable uid";
+        emit sigLoginFailed(jsonObj.value("message").toString().trimmed());
+        return;
+    }
+    QCoreApplication::instance()->setProperty("uid", uid);
     QCoreApplication::instance()->setProperty("defaultSchoolName", data.value("s_name").toString());
     QCoreApplication::instance()->setProperty("defaultClassRoomName", data.value("c_name").toString());
     emit sigLoginSucessed(true);

@@ -34,6 +34,8 @@ signals:
     void sigLoginSucessed(bool);
     void sigGetTimeOut();
     void signalRegeditSuccess(QString);
+    // The account's reply named no usable classroom; carries the server's message (may be empty).
+    void sigLoginFailed(const QString& message);
 
 public slots:
     void slotLoginStateChanged(LoginState state);

@@ -4,8 +4,10 @@
 #include "kccommonlogin.h"
 #include "kcdeviceinfofile.h"
 #include "kcim.h"
+#include "kcimconstants.h"
 #include "kcpaths.h"
 #include "kcprepareappwidget.h"
+#include "kcsigninreply.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,6 +19,8 @@ namespace {
 const char kDeviceInfoApi[] = "API_DeviceUseable";
 const char kImSignApi[] = "API_GetIMSigName";
 const char kImUserStatus[] = "2";
+const char kStoredUidKey[] = "uid";
+const char kStoredMobileKey[] = "mobile";
 // The back end's answer for a device id it does not know: the login window is offered.
 constexpr int kErrUnknownDevice = 3;
 constexpr int kImLogModel = 1;
@@ -24,6 +28,18 @@ constexpr int kImLogModel = 1;
 QString appProperty(const char* name)
 {
     return QCoreApplication::instance()->property(name).toString();
+}
+
+void setAppProperty(const char* name, const QVariant& value)
+{
+    QCoreApplication::instance()->setProperty(name, value);
+}
+
+// The failure page shows the server's word when it gave one.
+QString failureText(const QJsonObject& reply)
+{
+    const QString message = reply.value("message").toString().trimmed();
+    return message.isEmpty() ? QObject::tr("ID_SCENARIO_SPEAKER_NETWORKERROR") : message;
 }
 
 double appScaleFactor()
@@ -63,6 +79,8 @@ void KcLogin::startLogin(IKcNetWorkManager* manager)
     if (m_manager) {
         m_requester = m_manager->getHttpRequester();
         m_versionChecker = m_manager->getVersionChecker();
+        if (IKcLoginManager* loginManager = m_manager->getLoginManager())
+            m_storedUid = loginManager->getValue(QLatin1String(kStoredUidKey));
     } else {
         qWarning() << "KcLogin: no network centre; the sign-in cannot reach the back end";
     }
@@ -111,10 +129,35 @@ void KcLogin::slotStartSuccess()
     m_started = true;
     if (m_finished)
         return;
-    if (KcDeviceInfoFile::exists())
+    if (!m_storedUid.isEmpty())
+        startStoredSignIn();
+    else if (KcDeviceInfoFile::exists())
         sendDeviceInfoRequest(KcDeviceInfoFile::readDeviceId());
     else
         runCommonLogin();
+}
+
+void KcLogin::startStoredSignIn()
+{
+    const QString uid = KcSignInReply::uid(m_storedUid);
+    if (uid.isEmpty()) {
+        // Not a uid at all: sign in as if none were stored.
+        qWarning() << "KcLogin: the stored uid is not usable; signing in with the device id";
+        m_storedUid.clear();
+        slotStartSuccess();
+        return;
+    }
+    setAppProperty("uid", uid);
+    // The account of an earlier sign-in names the classroom; without one the uid is all there is.
+    const QString mobile = m_manager && m_manager->getLoginManager()
+            ? m_manager->getLoginManager()->getValue(QLatin1String(kStoredMobileKey))
+            : QString();
+    if (mobile.isEmpty()) {
+        sendImSignRequest();
+        return;
+    }
+    m_accountPending = true;
+    sendRequest(QString::fromLatin1(KcCommonlogin::AccountApi), {{QStringLiteral("mobile"), mobile}});
 }
 
 void KcLogin::runCommonLogin()
@@ -125,6 +168,7 @@ void KcLogin::runCommonLogin()
         connect(m_commonLogin, &KcCommonlogin::sigLoginSucessed, this, &KcLogin::slotCommonLoginReturned);
         connect(m_commonLogin, &KcCommonlogin::signalRegeditSuccess, this, &KcLogin::slotDevRegSuccess);
         connect(m_commonLogin, &KcCommonlogin::sigGetTimeOut, this, &KcLogin::sltTimeOut);
+        connect(m_commonLogin, &KcCommonlogin::sigLoginFailed, this, &KcLogin::sltCommonLoginFailed);
     }
     m_commonLoginSucceeded = false;
     m_commonLogin->showLogin(m_manager);
@@ -175,45 +219,111 @@ void KcLogin::sltRequestReturn(QString mark, QJsonObject jsonObj, QString reques
     Q_UNUSED(requestUrl)
     const bool deviceReply = mark == appProperty(kDeviceInfoApi);
     const bool signReply = mark == appProperty(kImSignApi);
-    if (!deviceReply && !signReply)
+    const bool accountReply = m_accountPending && mark == QLatin1String(KcCommonlogin::AccountApi);
+    if (!deviceReply && !signReply && !accountReply)
         return; // another requester's answer
     connectRequester(false);
     m_requestTimer.stop();
-    const bool success = jsonObj.value("success").toBool();
-    const QJsonObject data = jsonObj.value("data").toObject();
-    const int errCode = jsonObj.value("errCode").toInt();
-    const QString message = jsonObj.value("message").toString();
+    if (deviceReply)
+        handleDeviceReply(jsonObj);
+    else if (accountReply)
+        handleAccountReply(jsonObj);
+    else
+        handleImSignReply(jsonObj);
+}
 
-    if (deviceReply) {
-        if (success) {
-            QCoreApplication::instance()->setProperty("uid", data.value("e_code").toString());
-            QCoreApplication::instance()->setProperty("defaultSchoolName", data.value("s_name").toString());
-            QCoreApplication::instance()->setProperty("defaultClassRoomName", data.value("c_name").toString());
-            sendImSignRequest();
-        } else if (errCode == kErrUnknownDevice) {
+void KcLogin::handleDeviceReply(const QJsonObject& reply)
+{
+    const int errCode = KcSignInReply::errCode(reply);
+    if (!reply.value("success").toBool()) {
+        if (errCode == kErrUnknownDevice) {
             qInfo() << "KcLogin: the back end does not know this device; opening the login window";
             runCommonLogin();
-        } else {
-            qWarning() << "KcLogin: device information refused, errCode" << errCode << message;
-            showFailure(message);
+            return;
         }
+        qWarning() << "KcLogin: device information refused, errCode" << errCode << reply.value("message").toString();
+        showFailure(failureText(reply));
         return;
     }
+    const QJsonObject data = reply.value("data").toObject();
+    const QString uid = KcSignInReply::uid(data.value("e_code"));
+    if (uid.isEmpty()) {
+        // An unusable uid would fail every IM and course request later; stop here, visibly.
+        qWarning() << "KcLogin: the device information holds no usable classroom uid";
+        showFailure(failureText(reply));
+        return;
+    }
+    setAppProperty("uid", uid);
+    setAppProperty("defaultSchoolName", data.value("s_name").toString());
+    setAppProperty("defaultClassRoomName", data.value("c_name").toString());
+    sendImSignRequest();
+}
 
-    if (!success) {
-        qWarning() << "KcLogin: IM signature refused, errCode" << errCode << message;
-        showFailure(message);
+void KcLogin::handleAccountReply(const QJsonObject& reply)
+{
+    m_accountPending = false;
+    const QJsonObject data = reply.value("data").toObject();
+    if (!reply.value("success").toBool()) {
+        qInfo() << "KcLogin: the stored account names no classroom, errCode" << KcSignInReply::errCode(reply);
+    } else if (KcSignInReply::uid(data.value("e_code")) != appProperty("uid")) {
+        qWarning() << "KcLogin: the stored account belongs to another classroom; its names are not taken";
+    } else {
+        setAppProperty("defaultSchoolName", data.value("s_name").toString());
+        setAppProperty("defaultClassRoomName", data.value("c_name").toString());
+    }
+    sendImSignRequest();
+}
+
+void KcLogin::handleImSignReply(const QJsonObject& reply)
+{
+    if (!reply.value("success").toBool()) {
+        qWarning() << "KcLogin: IM signature refused, errCode" << KcSignInReply::errCode(reply)
+                   << reply.value("message").toString();
+        showFailure(failureText(reply));
         return;
     }
+    const QJsonObject data = reply.value("data").toObject();
     m_imSign = data.value("imsign").toString();
     const QString uid = appProperty("uid");
-    const QString identifier = data.value("identifier").toString();
-    if (identifier != uid) {
+    if (data.value("identifier").toString() != uid) {
         // The event handler tells its own messages by the classroom uid; the IM user must be it.
         qWarning() << "KcLogin: the IM identifier of the signature reply is not this classroom's; using the classroom's";
     }
+    loginIm(uid);
+}
+
+void KcLogin::loginIm(const QString& uid)
+{
     prepareIm();
+    // Home opens only on a classroom that can reach its course groups: wait for the answer.
+    connectIm(true);
+    m_requestTimer.start();
     KcIM::getInstance()->login(m_imAppId, uid, m_imAccountType, m_imSign);
+}
+
+void KcLogin::connectIm(bool on)
+{
+    if (on == m_imConnected)
+        return;
+    if (on)
+        connect(KcIM::getInstance(), &KcIM::sigResult, this, &KcLogin::sltImResult);
+    else
+        disconnect(KcIM::getInstance(), &KcIM::sigResult, this, &KcLogin::sltImResult);
+    m_imConnected = on;
+}
+
+void KcLogin::sltImResult(const QJsonObject& result)
+{
+    using namespace KcIMConstants;
+    if (result.value(QLatin1String(KeyRequestType)).toString() != QLatin1String(RequestLogin))
+        return;
+    connectIm(false);
+    m_requestTimer.stop();
+    if (!result.value(QLatin1String(KeySuccess)).toBool()) {
+        qWarning() << "KcLogin: the IM login failed, code" << result.value(QLatin1String(KeyErrorCode)).toInt();
+        showFailure(QString());
+        return;
+    }
     startVersionCheck();
 }
 
@@ -266,6 +376,7 @@ void KcLogin::finish(bool success)
     connectVersionChecker(false);
     m_requestTimer.stop();
     connectRequester(false);
+    connectIm(false);
     if (m_prepareWidget)
         m_prepareWidget->hide();
     emit sigLoginSucessed(success);
@@ -296,10 +407,20 @@ void KcLogin::slotDevRegSuccess(QString sDevID)
     sendDeviceInfoRequest(sDevID);
 }
 
+void KcLogin::sltCommonLoginFailed(const QString& message)
+{
+    // The login window gave no usable classroom; its failure is shown like the chain's own.
+    if (m_commonLogin)
+        m_commonLogin->closeLogin();
+    showFailure(message);
+}
+
 void KcLogin::sltTimeOut()
 {
     m_requestTimer.stop();
     connectRequester(false);
+    connectIm(false);
+    m_accountPending = false;
     qWarning() << "KcLogin: the back end did not answer in time";
     showFailure(QString());
 }

@@ -15,7 +15,9 @@ class KcPrepareAppWidget;
 
 // Signs the classroom computer in at start: start-up screen and network check, the enrolled
 // device id, the device information, the IM signature and IM login, and the version check;
-// reports the outcome once with sigLoginSucessed.
+// reports the outcome once with sigLoginSucessed. A uid kept by the network centre's login
+// manager from an earlier run replaces the device id and the login window; that classroom is
+// still signed in to the IM service before the chain reports success.
 class KcLogin : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     explicit KcLogin(QWidget* parent = nullptr);
     ~KcLogin() override;
 
+    // Reads the login manager's stored "uid" and shows the start-up screen; the chain runs once
+    // the network check passes.
     void startLogin(IKcNetWorkManager* manager);
 
     // The guard of each back-end request (and of the account request of the login window).
@@ -52,10 +56,20 @@ public slots:
     void sltRequestReturn(QString mark, QJsonObject jsonObj, QString requestUrl);
     void sltTimeOut();
 
+private slots:
+    void sltImResult(const QJsonObject& result);
+    void sltCommonLoginFailed(const QString& message);
+
 private:
     void runCommonLogin();
     void sendDeviceInfoRequest(const QString& deviceId);
     void sendImSignRequest();
+    void startStoredSignIn();
+    void handleDeviceReply(const QJsonObject& reply);
+    void handleAccountReply(const QJsonObject& reply);
+    void handleImSignReply(const QJsonObject& reply);
+    void loginIm(const QString& uid);
+    void connectIm(bool on);
     void sendRequest(const QString& api, const QMap<QString, QString>& params);
     void connectRequester(bool on);
     void connectVersionChecker(bool on);
@@ -76,6 +90,10 @@ private:
     qint64 m_imAppId = DefaultImAppId;
     int m_imAccountType = DefaultImAccountType;
     QString m_imSign;
+    // The login manager's "uid" at start; empty when the chain signs in with the device id.
+    QString m_storedUid;
+    bool m_accountPending = false;
+    bool m_imConnected = false;
     bool m_requesterConnected = false;
     bool m_versionCheckerConnected = false;
     bool m_commonLoginSucceeded = false;

@@ -65,16 +65,11 @@ int main(int argc, char** argv)
     auto* androidDevManager = new KcAndroidDevManager(&config);
 
     IKcNetWorkManager* network = config.getNetWorkManager();
-    IKcLoginManager* loginManager = network ? network->getLoginManager() : nullptr;
-    const QString uid = loginManager ? loginManager->getValue(QStringLiteral("uid")) : QString();
-    if (uid.isEmpty()) {
-        s_login = new KcLogin;
-        s_login->startLogin(network);
-        QObject::connect(s_login, &KcLogin::sigLoginSucessed, &app, &KcTandemApp::sltLoginStatus);
-    } else {
-        // Already signed in: nothing else would open the home screen, so do it once the loop runs.
-        QMetaObject::invokeMethod(&app, "sltLoginStatus", Qt::QueuedConnection, Q_ARG(bool, true));
-    }
+    // Also with a uid stored by an earlier run: that classroom must still be signed in to the IM
+    // service before home opens, or its course groups fail (the chain skips the device id then).
+    s_login = new KcLogin;
+    s_login->startLogin(network);
+    QObject::connect(s_login, &KcLogin::sigLoginSucessed, &app, &KcTandemApp::sltLoginStatus);
 
     if (KcProcesses::isRunning(QLatin1String(kBrowserHelper)))
         KcProcesses::killByImageName(QLatin1String(kBrowserHelper));

@@ -1,6 +1,7 @@
 #include "fakehttprequester.h"
 #include "fakenetworkmanager.h"
 #include "kcclassroomservices.h"
+#include "kcmosquitto.h"
 #include "kctestroots.h"
 #include "recordingandroiddevmanager.h"
 #include "recordingscenario.h"
@@ -16,6 +17,9 @@
 #include "kcenginefactory.h"
 #include "kcloginmanager.h"
 #include "kceventcenter.h"
+#include "kcim.h"
+#include "kclogin.h"
+#include "kcprepareappwidget.h"
 #include "kcnetworkmanager.h"
 #include "kcscenariolistenerteach.h"
 #include "kcscenariolistenerteachwindow.h"
@@ -26,6 +30,7 @@
 #include "kctandemapp.h"
 #include "kcwebdatacommunite.h"
 
+#include <QJsonDocument>
 #include <QPushButton>
 #include <QtTest>
 
@@ -167,6 +172,7 @@ private slots:
     void programScreensFollowTheLesson();
     void courseActionEndpoint_data();
     void courseActionEndpoint();
+    void storedUidSignsInBeforeTheCourseGroup();
 
 private:
     QList<QJsonObject> courseReports() const;
@@ -652,6 +658,61 @@ void TstScenarioManager::courseActionEndpoint()
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         sent.insert(it.key(), it.value());
     QCOMPARE(courseReports().last(), sent);
+}
+
+// A classroom signed in on an earlier run (the login manager keeps its uid and account) is signed
+// in to the IM service again before home opens, so that entering a course creates its group and
+// reports the classroom.
+void TstScenarioManager::storedUidSignsInBeforeTheCourseGroup()
+{
+    KcMosquitto broker;
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QCoreApplication* app = QCoreApplication::instance();
+    app->setProperty("IMBrokerHost", broker.host());
+    app->setProperty("IMBrokerPort", broker.port());
+    app->setProperty("API_GetIMSigName", "/api/im/getsign");
+    app->setProperty("ProjectName", "VaronClass");
+    app->setProperty("uid", QVariant());
+    m_network->loginManager()->setValue("uid", LocalUid);
+    m_network->loginManager()->setValue("mobile", "13800000101");
+    const int first = m_services->receivedRequests().size();
+
+    KcLogin login;
+    QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
+    login.startLogin(m_network);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(app->property("uid").toString(), LocalUid);
+    QCOMPARE(app->property("defaultSchoolName").toString(), QString("Varon Demo School"));
+    QCOMPARE(app->property("defaultClassRoomName").toString(), QString("Speaker Classroom 1"));
+    QVERIFY(KcIM::getInstance()->isConnected());
+    QCOMPARE(KcIM::getInstance()->identifier(), LocalUid);
+    QVERIFY(login.prepareWidget()->isHidden());
+    QStringList paths;
+    for (const QJsonObject& request : m_services->receivedRequests().mid(first))
+        paths << request.value("path").toString();
+    QVERIFY2(paths.filter("equipinfo").isEmpty(), qPrintable(paths.join(", ")));
+
+    // Home, then the course through the real event handler and IM client.
+    Rig rig(m_relay, false, false);
+    rig.manager->setNetWorkManager(m_network);
+    rig.manager->startScenario(KcTandemApp::buildStartJson(QString()));
+    QSignalSpy imResults(KcIM::getInstance(), &KcIM::sigResult);
+    const int reportsBefore = courseReports().size();
+    fastReports(rig.action(EnterAction))->triggerAction(courseRecord(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!imResults.isEmpty(), 15000);
+    const QJsonObject created = imResults.first().first().toJsonObject();
+    QCOMPARE(created.value("RequstType").toString(), QString("CreateGroup"));
+    QCOMPARE(created.value("GroupId").toString(), CourseNumber);
+    QVERIFY2(created.value("Success").toBool(), QJsonDocument(created).toJson().constData());
+    QVERIFY(KcIM::getInstance()->joinedGroups().contains(CourseNumber));
+    QTRY_COMPARE(courseReports().size(), reportsBefore + 1);
+    QTest::qWait(200);
+    QCOMPARE(courseReports().mid(reportsBefore), QList<QJsonObject>{report(KnownCourse, "2")});
+
+    KcIM::getInstance()->logout();
+    m_network->loginManager()->setValue("uid", QString());
+    m_network->loginManager()->setValue("mobile", QString());
 }
 
 QTEST_MAIN(TstScenarioManager)

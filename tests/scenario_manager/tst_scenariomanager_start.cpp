@@ -1,4 +1,6 @@
+#include "kcclassroomservices.h"
 #include "kcloginmanager.h"
+#include "kcmosquitto.h"
 #include "kctestroots.h"
 
 #include <QDir>
@@ -16,6 +18,8 @@ const char kHomeShown[] = "home scenario: window shown";
 const char kStart[] = "scenario manager: startScenario";
 const char kServicesCreated[] = "scenario manager: classroom services created";
 const char kHomeCreated[] = "scenario manager: created scenario ID_SCENARIO_MAIN";
+const char kImLoggedIn[] = "------ IMLogin Success!";
+const char kStoredUid[] = "200101";
 
 QByteArray readFile(const QString& path)
 {
@@ -25,15 +29,15 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-// The classroom program, signed in from an earlier run, opens the home screen with the start JSON
-// once its event loop runs.
+// The classroom program, signed in from an earlier run, signs that classroom in to the IM service
+// and then opens the home screen with the start JSON.
 class TstScenarioManagerStart : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanup();
-    void signedInStartOpensHome();
+    void signedInStartLogsInToImThenOpensHome();
 
 private:
     QString appFolder() const { return m_roots.path() + "/app"; }
@@ -41,6 +45,8 @@ private:
     QByteArray allLogs() const;
 
     KcTestRoots m_roots;
+    KcMosquitto m_broker;
+    std::unique_ptr<KcClassroomServices> m_services;
     std::unique_ptr<QProcess> m_program;
 };
 
@@ -58,12 +64,16 @@ void TstScenarioManagerStart::initTestCase()
     if (QFileInfo(environment).isDir())
         QVERIFY(QFile::link(environment, appFolder() + "/Environment"));
 
-    // Nothing listens on these ports: the program runs offline.
-    const QByteArray backEnd = "http://127.0.0.1:" + QByteArray::number(kcFreeLoopbackPort());
+    // The back end and the IM broker on loopback; the relay's broker is nowhere (no lesson here).
+    QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
+    m_services = std::make_unique<KcClassroomServices>();
+    QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
+    const QByteArray backEnd = m_services->baseUrl().toUtf8();
     QFile ini(appFolder() + "/version.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Log]\nNeedLog=1\nLevel=Debug\n\n[versionInformation]\nversion=1.0.0\nprojectName=PlexRoom\nssHost="
-              + backEnd + "\n\n[userAction]\nNeedAction=0\n");
+              + backEnd + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nimBrokerHost=" + m_broker.host().toUtf8()
+              + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n");
     ini.close();
     QFile relay(m_roots.path() + "/wbrelay.ini");
     QVERIFY(relay.open(QIODevice::WriteOnly));
@@ -72,10 +82,10 @@ void TstScenarioManagerStart::initTestCase()
     relay.close();
     qputenv("KC_WBRELAY_INI", (m_roots.path() + "/wbrelay.ini").toUtf8());
 
-    // Signed in on an earlier run: the program skips the sign-in chain.
+    // Signed in on an earlier run: no device id, no login window.
     KcLoginManager login;
-    login.setValue("uid", "200101");
-    QCOMPARE(login.getValue("uid"), QString("200101"));
+    login.setValue("uid", kStoredUid);
+    QCOMPARE(login.getValue("uid"), QString(kStoredUid));
 }
 
 void TstScenarioManagerStart::cleanup()
@@ -95,7 +105,7 @@ QByteArray TstScenarioManagerStart::allLogs() const
     return logs;
 }
 
-void TstScenarioManagerStart::signedInStartOpensHome()
+void TstScenarioManagerStart::signedInStartLogsInToImThenOpensHome()
 {
     m_program = std::make_unique<QProcess>();
     m_program->setProgram(appFolder() + "/VaronClass");
@@ -108,11 +118,20 @@ void TstScenarioManagerStart::signedInStartOpensHome()
     const QByteArray logs = allLogs();
     QCOMPARE(m_program->state(), QProcess::Running);
 
-    // Services first, then the start JSON with its empty property, then the home screen, made once.
+    // Services first, then the IM login, then the start JSON with its empty property, then the home
+    // screen, made once.
     const int created = logs.indexOf(kServicesCreated);
+    const int imLogin = logs.indexOf(kImLoggedIn);
     const int start = logs.indexOf(kStart);
     const int home = logs.indexOf(kHomeCreated);
-    QVERIFY2(created >= 0 && start > created && home > start && logs.indexOf(kHomeShown) > home, logs.constData());
+    QVERIFY2(created >= 0 && imLogin > created && start > imLogin && home > start && logs.indexOf(kHomeShown) > home,
+             logs.constData());
+    // The broker took the stored classroom as its user; the back end signed it, knowing no device id.
+    QVERIFY2(m_broker.output().contains(QStringLiteral("u'%1'").arg(kStoredUid)), qPrintable(m_broker.output()));
+    QStringList paths;
+    for (const QJsonObject& request : m_services->receivedRequests())
+        paths << request.value("path").toString();
+    QVERIFY2(paths.filter("getsign").size() == 1 && paths.filter("equipinfo").isEmpty(), qPrintable(paths.join(", ")));
     const QByteArray startLine = logs.mid(start, logs.indexOf('\n', start) - start);
     QVERIFY2(startLine.contains("\"scenario\":\"ID_SCENARIO_MAIN\""), startLine.constData());
     QVERIFY2(startLine.contains("\"property\":{}"), startLine.constData());

@@ -10,12 +10,12 @@
 #include "kcmosquitto.h"
 #include "kcnetworkmanager.h"
 #include "kcprepareappwidget.h"
+#include "kcregioncheck.h"
 #include "kctestroots.h"
 #include "kcwirehub.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
@@ -23,16 +23,29 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 namespace {
+
+// The demo classrooms: each enrolled under a device id that is not its uid.
+const QString SpeakerDevice = "7315940263";
+const QString SpeakerUid = "200101";
+const QString ListenerUid = "200102";
+const QString ListenerMobile = "13800000102";
+const QString ListenerPassword = "demo0102";
+// A classroom of the test's data whose device the back end has disabled.
+const QString DisabledDevice = "7315940299";
+const QString EquipInfoApi = "api/equipment/equipinfo";
+const QString AccountApi = "api/euser/expuserlogin";
 
 // A back end that takes connections and never answers.
 class SilentServer : public QTcpServer
@@ -56,17 +69,6 @@ QJsonObject firstReply(const QList<QVariant>& arguments)
     return arguments.value(0).toJsonObject();
 }
 
-// Distinct colours of the picture, counted on a reduced copy.
-int distinctColours(const QImage& image)
-{
-    const QImage small = image.scaled(200, 150).convertToFormat(QImage::Format_RGB32);
-    QSet<QRgb> colours;
-    for (int y = 0; y < small.height(); ++y)
-        for (int x = 0; x < small.width(); ++x)
-            colours.insert(small.pixel(x, y));
-    return colours.size();
-}
-
 QString artifactsDir()
 {
     const QString dir = QStringLiteral(KC_BIN_DIR "/../tests/artifacts");
@@ -74,22 +76,72 @@ QString artifactsDir()
     return QDir(dir).absolutePath();
 }
 
-void saveScreenshot(QWidget* widget, const QString& name)
+// What the window shows once laid out and painted, kept as an artifact.
+QImage screenshot(QWidget* widget, const QString& name)
 {
-    QTRY_VERIFY(widget->isVisible());
+    if (!QTest::qWaitFor([widget] { return widget->isVisible(); }, 5000))
+        return QImage();
     QTest::qWait(200); // one round of layout and painting
     const QImage shot = widget->grab().toImage();
-    QVERIFY2(distinctColours(shot) >= 4, qPrintable(name + " looks blank"));
-    QVERIFY(shot.save(QDir(artifactsDir()).filePath(name)));
+    shot.save(QDir(artifactsDir()).filePath(name));
+    return shot;
 }
 
 QPushButton* buttonWithId(QWidget* root, const QString& id)
 {
     for (QPushButton* button : root->findChildren<QPushButton*>()) {
-        if (button->property("ID").toString() == id)
+        if (button->property("ID").toString() == id && button->isVisibleTo(root))
             return button;
     }
     return nullptr;
+}
+
+QLabel* labelWithText(QWidget* root, const QString& text)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->text() == text && label->isVisibleTo(root))
+            return label;
+    }
+    return nullptr;
+}
+
+QLabel* visibleLabel(QWidget* root, const QString& objectName)
+{
+    for (QLabel* label : root->findChildren<QLabel*>(objectName)) {
+        if (label->isVisibleTo(root))
+            return label;
+    }
+    return nullptr;
+}
+
+QString pathOf(const QJsonObject& request)
+{
+    QString path = request.value("path").toString();
+    while (path.startsWith('/'))
+        path.remove(0, 1);
+    return path;
+}
+
+QString failureTextOf(const QString& message)
+{
+    return message.isEmpty() ? QObject::tr("ID_SCENARIO_SPEAKER_NETWORKERROR") : message;
+}
+
+// The failure page as the user sees it: the message and both buttons.
+void verifyFailurePage(KcPrepareAppWidget* screen, const QString& message, const QString& artifact)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(screen->isVisible() && screen->isNetworkErrorPageVisible(), 20000);
+    QLabel* text = labelWithText(screen, message);
+    QVERIFY2(text, qPrintable("the failure page does not say " + message));
+    QPushButton* quit = buttonWithId(screen, "ID_BUTTON_IKNOW");
+    QPushButton* retry = buttonWithId(screen, "ID_BUTTON_UPDATE");
+    QVERIFY(quit && retry);
+    const QImage shot = screenshot(screen, artifact);
+    QVERIFY(!shot.isNull());
+    const KcRegionCheck check(shot, screen);
+    QCOMPARE(check.label(text, message), QString());
+    QCOMPARE(check.button(quit, QObject::tr("ID_BUTTON_IKNOW")), QString());
+    QCOMPARE(check.button(retry, QObject::tr("ID_BUTTON_UPDATE")), QString());
 }
 
 } // namespace
@@ -100,23 +152,36 @@ class tst_SignIn : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void chain_enrolledDevice();
     void chain_unknownDeviceOpensLoginWindow();
     void chain_refusedReplyShowsFailure_data();
     void chain_refusedReplyShowsFailure();
+    void chain_hostileReply_data();
+    void chain_hostileReply();
+    void chain_refusedImSignatureOffersRetryAndQuit();
+    void chain_imLoginFailureHoldsHome();
+    void chain_userCloseAfterSuccessKeepsRunning();
     void chain_silentServerHitsGuard();
+    void commonLogin_firstStateSignedInElsewhere();
     void enrolment_registersAndWritesFile();
 
 private:
     QList<QJsonObject> requestsSince(int first) const;
+    QStringList pathsSince(int first) const;
+    bool armReply(const QString& endpoint, const QJsonObject& body, int count = 1);
+    KcLoginManager* loginManager() const { return static_cast<KcNetWorkManager*>(m_network)->loginManager(); }
+    KcLoginWindow* waitForLoginWindow();
+    void signInAs(KcLoginWindow* window, const QString& mobile, const QString& password);
 
     KcTestRoots m_roots;
     KcMosquitto m_broker;
     QTemporaryDir m_dataDir;
     KcClassroomServices* m_services = nullptr;
     IKcNetWorkManager* m_network = nullptr;
+    QNetworkAccessManager m_http;
 };
 
 void tst_SignIn::initTestCase()
@@ -130,8 +195,9 @@ void tst_SignIn::initTestCase()
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QJsonObject data = QJsonDocument::fromJson(demo.readAll()).object();
     QJsonArray devices = data.value("devices").toArray();
-    devices.append(QJsonObject{{"e_code", "200199"}, {"school", "31001"}, {"classroom", "Closed Room"},
-                               {"enrolled", false}, {"realname", ""}, {"mobile", "13800000199"}});
+    devices.append(QJsonObject{{"device_id", DisabledDevice}, {"e_code", "200199"}, {"school", "31001"},
+                               {"classroom", "Closed Room"}, {"enrolled", false}, {"realname", ""},
+                               {"mobile", "13800000199"}});
     data.insert("devices", devices);
     const QString dataFile = m_dataDir.filePath("data.json");
     QFile out(dataFile);
@@ -144,7 +210,7 @@ void tst_SignIn::initTestCase()
 
     QCoreApplication::instance()->setProperty("scalefactor", 1.0);
     QCoreApplication::instance()->setProperty("ProjectName", "VaronClass");
-    QCoreApplication::instance()->setProperty("API_DeviceUseable", "api/equipment/equipinfo");
+    QCoreApplication::instance()->setProperty("API_DeviceUseable", EquipInfoApi);
     QCoreApplication::instance()->setProperty("API_GetIMSigName", "/api/im/getsign");
     QCoreApplication::instance()->setProperty("API_SchoolID", "api/user/getschoolbycode");
     QCoreApplication::instance()->setProperty("API_DeviceRegedit", "api/equipment/register");
@@ -162,6 +228,15 @@ void tst_SignIn::init()
     QFile::remove(KcDeviceInfoFile::filePath());
 }
 
+void tst_SignIn::cleanup()
+{
+    // Nothing of one test's sign-in reaches the next: no window, no armed reply, no session.
+    loginManager()->closeLoginWindow();
+    QVERIFY(armReply(EquipInfoApi, QJsonObject(), 0));
+    QVERIFY(armReply(AccountApi, QJsonObject(), 0));
+    KcIM::getInstance()->logout();
+}
+
 void tst_SignIn::cleanupTestCase()
 {
     KcIM::getInstance()->logout();
@@ -174,52 +249,87 @@ QList<QJsonObject> tst_SignIn::requestsSince(int first) const
     return all.mid(first);
 }
 
-static QString pathOf(const QJsonObject& request)
+QStringList tst_SignIn::pathsSince(int first) const
 {
-    QString path = request.value("path").toString();
-    while (path.startsWith('/'))
-        path.remove(0, 1);
-    return path;
+    QStringList paths;
+    for (const QJsonObject& request : requestsSince(first))
+        paths << pathOf(request);
+    return paths;
+}
+
+// The back-end stand-in answers the endpoint's next requests with body.
+bool tst_SignIn::armReply(const QString& endpoint, const QJsonObject& body, int count)
+{
+    QNetworkRequest request(QUrl(m_services->baseUrl() + "/_test/signin-replies"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    const QJsonObject arm{{"endpoint", endpoint}, {"body", body}, {"count", count}};
+    QNetworkReply* reply = m_http.post(request, QJsonDocument(arm).toJson(QJsonDocument::Compact));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    const bool answered = finished.wait(10000);
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return answered && answer.value("success").toBool();
+}
+
+KcLoginWindow* tst_SignIn::waitForLoginWindow()
+{
+    if (!QTest::qWaitFor([this] { return loginManager()->loginWindow() && loginManager()->loginWindow()->isVisible(); },
+                         20000))
+        return nullptr;
+    return loginManager()->loginWindow();
+}
+
+void tst_SignIn::signInAs(KcLoginWindow* window, const QString& mobile, const QString& password)
+{
+    window->findChild<QLineEdit*>("loginMobileEdit")->setText(mobile);
+    window->findChild<QLineEdit*>("loginPasswordEdit")->setText(password);
+    window->findChild<QPushButton*>("loginSignInButton")->click();
 }
 
 void tst_SignIn::chain_enrolledDevice()
 {
-    QVERIFY(KcDeviceInfoFile::write("200101", "demo"));
+    QVERIFY(KcDeviceInfoFile::write(SpeakerDevice, "demo"));
     const int first = m_services->receivedRequests().size();
     QSignalSpy imSpy(KcIM::getInstance(), &KcIM::sigResult);
 
     KcLogin login;
     QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
     login.startLogin(m_network);
-    saveScreenshot(login.prepareWidget(), "signin-startup.png");
-    QVERIFY(login.prepareWidget()->isStartPageVisible());
+
+    // The start-up page shows its title.
+    KcPrepareAppWidget* screen = login.prepareWidget();
+    const QImage shot = screenshot(screen, "signin-startup.png");
+    QVERIFY(!shot.isNull());
+    QVERIFY(screen->isStartPageVisible());
+    const QString starting = QObject::tr("ID_PREPARE_STATING");
+    QLabel* title = labelWithText(screen, starting);
+    QVERIFY(title);
+    QCOMPARE(KcRegionCheck(shot, screen).label(title, starting), QString());
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(0).toBool(), true);
-    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), QStringLiteral("200101"));
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), SpeakerUid);
     QCOMPARE(QCoreApplication::instance()->property("defaultSchoolName").toString(), QStringLiteral("Varon Demo School"));
 
-    // The requests of the chain, in order.
-    QStringList paths;
-    QList<QJsonObject> requests = requestsSince(first);
-    for (const QJsonObject& request : requests)
-        paths << pathOf(request);
-    const int device = paths.indexOf("api/equipment/equipinfo");
+    // The requests of the chain, in order; the device is asked for by its device id.
+    const QStringList paths = pathsSince(first);
+    const QList<QJsonObject> requests = requestsSince(first);
+    const int device = paths.indexOf(EquipInfoApi);
     const int sign = paths.indexOf("api/im/getsign");
     const int version = paths.indexOf("api/version/check");
     QVERIFY2(device >= 0 && sign > device && version > sign, qPrintable(paths.join(", ")));
-    QCOMPARE(requests.at(device).value("params").toObject().value("e_code").toString(), QStringLiteral("200101"));
+    QCOMPARE(requests.at(device).value("params").toObject().value("e_code").toString(), SpeakerDevice);
     const QJsonObject signParams = requests.at(sign).value("params").toObject();
-    QCOMPARE(signParams.value("uid").toString(), QStringLiteral("200101"));
+    QCOMPARE(signParams.value("uid").toString(), SpeakerUid);
     QCOMPARE(signParams.value("postfix").toString(), QStringLiteral("VaronClass"));
     QCOMPARE(signParams.value("user_status").toString(), QStringLiteral("2"));
 
-    // The IM login with the classroom uid as identifier.
-    QTRY_VERIFY_WITH_TIMEOUT(!imSpy.isEmpty(), 10000);
+    // The IM login with the classroom uid as identifier, answered before the chain's success.
+    QVERIFY(!imSpy.isEmpty());
     const QJsonObject result = firstReply(imSpy.first());
     QCOMPARE(result.value("RequstType").toString(), QStringLiteral("Login"));
     QCOMPARE(result.value("Success").toBool(), true);
-    QCOMPARE(KcIM::getInstance()->identifier(), QStringLiteral("200101"));
+    QCOMPARE(KcIM::getInstance()->identifier(), SpeakerUid);
 
     // A later check by another screen does not report a second sign-in.
     QSignalSpy checks(m_network->getVersionChecker()->getObject(), SIGNAL(sigAllVersionCheckResult(QJsonObject)));
@@ -232,40 +342,35 @@ void tst_SignIn::chain_enrolledDevice()
 void tst_SignIn::chain_unknownDeviceOpensLoginWindow()
 {
     QVERIFY(KcDeviceInfoFile::write("999999", "demo"));
-    auto* loginManager = static_cast<KcNetWorkManager*>(m_network)->loginManager();
 
     KcLogin login;
     QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
     login.startLogin(m_network);
-    QTRY_VERIFY_WITH_TIMEOUT(loginManager->loginWindow() != nullptr, 15000);
-    KcLoginWindow* window = loginManager->loginWindow();
-    QTRY_VERIFY(window->isVisible());
+    KcLoginWindow* window = waitForLoginWindow();
+    QVERIFY(window);
 
     // A wrong password is refused in the window; the chain keeps waiting.
-    window->findChild<QLineEdit*>("loginMobileEdit")->setText("13800000102");
-    window->findChild<QLineEdit*>("loginPasswordEdit")->setText("wrong");
-    window->findChild<QPushButton*>("loginSignInButton")->click();
+    signInAs(window, ListenerMobile, "wrong");
     QLabel* error = window->findChild<QLabel*>("loginErrorLabel");
     QTRY_VERIFY_WITH_TIMEOUT(!error->text().isEmpty(), 10000);
     QCOMPARE(done.count(), 0);
 
-    window->findChild<QLineEdit*>("loginPasswordEdit")->setText("demo0102");
-    window->findChild<QPushButton*>("loginSignInButton")->click();
+    signInAs(window, ListenerMobile, ListenerPassword);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(0).toBool(), true);
-    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), QStringLiteral("200102"));
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), ListenerUid);
     // The window closed itself without counting as giving up.
-    QTRY_VERIFY(loginManager->loginWindow() == nullptr);
+    QTRY_VERIFY(loginManager()->loginWindow() == nullptr);
     QTest::qWait(100);
     QCOMPARE(done.count(), 1);
-    QCOMPARE(KcIM::getInstance()->identifier(), QStringLiteral("200102"));
+    QCOMPARE(KcIM::getInstance()->identifier(), ListenerUid);
 }
 
 void tst_SignIn::chain_refusedReplyShowsFailure_data()
 {
     QTest::addColumn<QString>("deviceId");
     QTest::addColumn<QString>("message");
-    QTest::newRow("device disabled") << "200199" << "device has been disabled";
+    QTest::newRow("device disabled") << DisabledDevice << "device has been disabled";
 }
 
 void tst_SignIn::chain_refusedReplyShowsFailure()
@@ -277,14 +382,168 @@ void tst_SignIn::chain_refusedReplyShowsFailure()
     KcLogin login;
     QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
     login.startLogin(m_network);
-    KcPrepareAppWidget* screen = login.prepareWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(screen->isVisible() && screen->isNetworkErrorPageVisible(), 15000);
-    QTRY_VERIFY(screen->findChildren<QLabel*>().count() > 0);
-    bool shown = false;
-    for (QLabel* label : screen->findChildren<QLabel*>())
-        shown = shown || label->text() == message;
-    QVERIFY2(shown, "the refusal's message is not on the failure page");
+    verifyFailurePage(login.prepareWidget(), message, "signin-failure.png");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(done.count(), 0);
+}
+
+void tst_SignIn::chain_hostileReply_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("outcome"); // "home", "failure" or "login window"
+    QTest::addColumn<QString>("message"); // on the failure page
+
+    const QJsonObject identity{{"s_name", "Varon Demo School"}, {"c_name", "Speaker Classroom 1"}};
+    const auto success = [&](const QJsonValue& uid, const QString& message = QString()) {
+        QJsonObject data = identity;
+        if (!uid.isUndefined())
+            data.insert("e_code", uid);
+        return QJsonObject{{"success", true}, {"message", message}, {"data", data}, {"errCode", 0}};
+    };
+    const auto refusal = [](const QJsonValue& errCode, const QString& message) {
+        return QJsonObject{{"success", false}, {"message", message}, {"data", QJsonValue()}, {"errCode", errCode}};
+    };
+
+    QTest::newRow("uid as a number") << EquipInfoApi << success(200101) << "home" << QString();
+    QTest::newRow("uid as text with junk") << EquipInfoApi << success("20/0#1+", "classroom found") << "failure"
+                                           << "classroom found";
+    QTest::newRow("uid missing") << EquipInfoApi << success(QJsonValue::Undefined) << "failure" << QString();
+    QTest::newRow("uid as a fraction") << EquipInfoApi << success(200101.5) << "failure" << QString();
+    QTest::newRow("errCode 3 as text") << EquipInfoApi << refusal("3", "device not registered") << "login window"
+                                       << QString();
+    QTest::newRow("errCode other") << EquipInfoApi << refusal(4, "device has been disabled") << "failure"
+                                   << "device has been disabled";
+    QTest::newRow("errCode other as text") << EquipInfoApi << refusal("7", "service paused") << "failure"
+                                           << "service paused";
+    QTest::newRow("account: uid as a number") << AccountApi << success(200101) << "home" << QString();
+    QTest::newRow("account: uid as text with junk") << AccountApi << success("2001 01", "welcome") << "failure"
+                                                    << "welcome";
+}
+
+// Replies a back end should never give: a usable uid is taken as text or number, anything else
+// stops the start visibly with the server's word; "errCode" means the same as text or number.
+void tst_SignIn::chain_hostileReply()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+
+    const bool viaAccount = endpoint == AccountApi;
+    if (!viaAccount)
+        QVERIFY(KcDeviceInfoFile::write(SpeakerDevice, "demo"));
+    QVERIFY(armReply(endpoint, reply));
+
+    KcLogin login;
+    QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
+    login.startLogin(m_network);
+    if (viaAccount) {
+        KcLoginWindow* window = waitForLoginWindow();
+        QVERIFY(window);
+        signInAs(window, ListenerMobile, ListenerPassword);
+    }
+
+    if (outcome == "home") {
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+        QCOMPARE(done.at(0).at(0).toBool(), true);
+        QCOMPARE(QCoreApplication::instance()->property("uid").toString(), SpeakerUid);
+        QVERIFY(KcIM::getInstance()->isConnected());
+        QCOMPARE(KcIM::getInstance()->identifier(), SpeakerUid);
+    } else if (outcome == "failure") {
+        verifyFailurePage(login.prepareWidget(), failureTextOf(message), "signin-hostile-reply.png");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(done.count(), 0);
+        QVERIFY(!KcIM::getInstance()->isConnected());
+        QTRY_VERIFY(loginManager()->loginWindow() == nullptr);
+    } else {
+        QVERIFY(waitForLoginWindow());
+        QVERIFY(!login.prepareWidget()->isNetworkErrorPageVisible());
+        QCOMPARE(done.count(), 0);
+    }
+}
+
+void tst_SignIn::chain_refusedImSignatureOffersRetryAndQuit()
+{
+    QVERIFY(KcDeviceInfoFile::write(SpeakerDevice, "demo"));
+    // The device information names a classroom the IM service does not know: the signature is refused.
+    QVERIFY(armReply(EquipInfoApi, QJsonObject{{"success", true}, {"message", ""}, {"errCode", 0},
+                                              {"data", QJsonObject{{"e_code", "200188"}, {"s_name", "x"}, {"c_name", "y"}}}}));
+    const int first = m_services->receivedRequests().size();
+
+    KcLogin login;
+    QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
+    login.startLogin(m_network);
+    KcPrepareAppWidget* screen = login.prepareWidget();
+    verifyFailurePage(screen, "device not registered", "signin-imsign-refused.png");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(pathsSince(first).count("api/im/getsign"), 1);
+    QCOMPARE(done.count(), 0);
+
+    // Quit ends the event loop with 0 (the program's exit code).
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(15000);
+    QTimer::singleShot(0, buttonWithId(screen, "ID_BUTTON_IKNOW"), &QPushButton::click);
+    const int exitCode = QApplication::exec();
+    guard.stop();
+    QCOMPARE(exitCode, 0);
+
+    // Retry runs the chain again from the device id; the back end now answers as it should.
+    buttonWithId(screen, "ID_BUTTON_UPDATE")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), SpeakerUid);
+    QCOMPARE(pathsSince(first).count("api/im/getsign"), 2);
+    QVERIFY(KcIM::getInstance()->isConnected());
+}
+
+void tst_SignIn::chain_imLoginFailureHoldsHome()
+{
+    QVERIFY(KcDeviceInfoFile::write(SpeakerDevice, "demo"));
+    // Nothing listens where the IM client looks for its broker.
+    QCoreApplication::instance()->setProperty("IMBrokerPort", kcFreeLoopbackPort());
+
+    KcLogin login;
+    QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
+    login.startLogin(m_network);
+    verifyFailurePage(login.prepareWidget(), QObject::tr("ID_SCENARIO_SPEAKER_NETWORKERROR"), "signin-im-failed.png");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(done.count(), 0);
+
+    // With the broker back, retry signs in.
+    QCoreApplication::instance()->setProperty("IMBrokerPort", m_broker.port());
+    buttonWithId(login.prepareWidget(), "ID_BUTTON_UPDATE")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QVERIFY(KcIM::getInstance()->isConnected());
+}
+
+// The account's classroom arrives, the chain closes the login window itself, and a close reported
+// by the window right after that is no longer "the user gave up": the program must not end.
+void tst_SignIn::chain_userCloseAfterSuccessKeepsRunning()
+{
+    KcLogin login;
+    QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
+    login.startLogin(m_network);
+    KcLoginWindow* window = waitForLoginWindow();
+    QVERIFY(window && login.commonLogin());
+    connect(login.commonLogin(), &KcCommonlogin::sigLoginSucessed, this, [this](bool success) {
+        if (success)
+            emit loginManager()->sglLoginWindowState(true);
+    });
+
+    signInAs(window, ListenerMobile, ListenerPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QTest::qWait(200);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), ListenerUid);
 }
 
 void tst_SignIn::chain_silentServerHitsGuard()
@@ -292,7 +551,7 @@ void tst_SignIn::chain_silentServerHitsGuard()
     SilentServer silent;
     QVERIFY(silent.isListening());
     QCoreApplication::instance()->setProperty("HostAddress", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
-    QVERIFY(KcDeviceInfoFile::write("200101", "demo"));
+    QVERIFY(KcDeviceInfoFile::write(SpeakerDevice, "demo"));
 
     KcLogin login;
     login.setRequestTimeout(400);
@@ -311,6 +570,30 @@ void tst_SignIn::chain_silentServerHitsGuard()
     silent.close();
     qDeleteAll(silent.findChildren<QTcpSocket*>());
     QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), 20000);
+}
+
+// "Signed in elsewhere" as the window's first report asks nothing of the back end and ends
+// nothing; the account can still be signed in afterwards.
+void tst_SignIn::commonLogin_firstStateSignedInElsewhere()
+{
+    KcCommonlogin common;
+    QSignalSpy signedIn(&common, &KcCommonlogin::sigLoginSucessed);
+    common.showLogin(m_network);
+    KcLoginWindow* window = waitForLoginWindow();
+    QVERIFY(window);
+
+    const int first = m_services->receivedRequests().size();
+    emit loginManager()->sglLoginStateChanged(LoginStateSignedInElsewhere);
+    QTest::qWait(300);
+    QVERIFY2(!pathsSince(first).contains(AccountApi), qPrintable(pathsSince(first).join(", ")));
+    QCOMPARE(signedIn.count(), 0);
+    QVERIFY(window->isVisible());
+
+    signInAs(window, ListenerMobile, ListenerPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, 20000);
+    QCOMPARE(signedIn.at(0).at(0).toBool(), true);
+    QCOMPARE(QCoreApplication::instance()->property("uid").toString(), ListenerUid);
+    QCOMPARE(pathsSince(first).count(AccountApi), 1);
 }
 
 void tst_SignIn::enrolment_registersAndWritesFile()
@@ -332,17 +615,19 @@ void tst_SignIn::enrolment_registersAndWritesFile()
     school->setText("31001");
     QFocusEvent focusOut(QEvent::FocusOut);
     QCoreApplication::sendEvent(school, &focusOut);
-    bool found = false;
-    QTRY_VERIFY_WITH_TIMEOUT((found = [&] {
-        for (QLabel* label : page.findChildren<QLabel*>())
-            if (label->text() == "Varon Demo School")
-                return true;
-        return false;
-    }()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(labelWithText(&page, "Varon Demo School"), 10000);
     QVERIFY(!next->isEnabled()); // no classroom name yet
     classroom->setText("Room 7");
     QVERIFY(next->isEnabled());
-    saveScreenshot(&page, "signin-enrolment.png");
+
+    // The registration page shows its first step and its next button.
+    const QImage shot = screenshot(&page, "signin-enrolment.png");
+    QVERIFY(!shot.isNull());
+    const KcRegionCheck check(shot, &page);
+    QLabel* stepOne = visibleLabel(&page, "stepOne");
+    QVERIFY(stepOne);
+    QCOMPARE(check.label(stepOne, QObject::tr("ID_WRITE_MESSAGE")), QString());
+    QCOMPARE(check.button(next, QObject::tr("ID_DEVICE_NEXT")), QString());
 
     next->click();
     QTRY_VERIFY_WITH_TIMEOUT(page.isFinishPageVisible(), 10000);
@@ -368,6 +653,17 @@ void tst_SignIn::enrolment_registersAndWritesFile()
     QCOMPARE(enrolled.count(), 1);
     QCOMPARE(enrolled.at(0).at(0).toString(), deviceId);
     QVERIFY(!page.isVisible());
+
+    // The new device id is known to the back end and names a classroom whose uid is another number.
+    IKcHttpRequester* requester = m_network->getHttpRequester();
+    QSignalSpy answers(requester->getObject(), SIGNAL(sglHttpRequestFinish(QString,QJsonObject,QString)));
+    requester->sendRequestEx({{"e_code", deviceId}}, EquipInfoApi, m_services->baseUrl(), 0);
+    QVERIFY(answers.wait(10000));
+    const QJsonObject answer = answers.first().at(1).toJsonObject();
+    QVERIFY(answer.value("success").toBool());
+    const QString uid = answer.value("data").toObject().value("e_code").toString();
+    QVERIFY(!uid.isEmpty());
+    QVERIFY(uid != deviceId);
 }
 
 QTEST_MAIN(tst_SignIn)

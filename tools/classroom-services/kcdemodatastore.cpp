@@ -76,8 +76,10 @@ bool KcDemoDataStore::loadJson(const QByteArray& json, QString* error)
     }
 
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression deviceDigits(QStringLiteral("^[0-9]{1,12}$"));
     const QJsonArray devices = root.value("devices").toArray();
     QSet<QString> eCodes;
+    QSet<QString> deviceIds;
     for (int i = 0; i < devices.size(); ++i) {
         const QJsonObject device = devices.at(i).toObject();
         const QString eCode = device.value("e_code").toString();
@@ -89,6 +91,16 @@ bool KcDemoDataStore::loadJson(const QByteArray& json, QString* error)
             *error = where("devices", i) + QStringLiteral(" repeats an e_code");
             return false;
         }
+        const QString deviceId = device.value("device_id").toString();
+        if (!deviceDigits.match(deviceId).hasMatch()) {
+            *error = where("devices", i) + QStringLiteral(" needs a \"device_id\" of 1 to 12 decimal digits");
+            return false;
+        }
+        if (deviceIds.contains(deviceId)) {
+            *error = where("devices", i) + QStringLiteral(" repeats a device_id");
+            return false;
+        }
+        deviceIds.insert(deviceId);
         if (!schoolCodes.contains(device.value("school").toString())) {
             *error = where("devices", i) + QStringLiteral(" names no known \"school\" code");
             return false;
@@ -98,6 +110,12 @@ bool KcDemoDataStore::loadJson(const QByteArray& json, QString* error)
             return false;
         }
         eCodes.insert(eCode);
+    }
+    for (const QString& deviceId : qAsConst(deviceIds)) {
+        if (eCodes.contains(deviceId)) {
+            *error = QStringLiteral("the device_id %1 is also an e_code; device ids and uids must differ").arg(deviceId);
+            return false;
+        }
     }
 
     const QJsonArray courses = root.value("courses").toArray();
@@ -167,6 +185,16 @@ std::optional<QJsonObject> KcDemoDataStore::device(const QString& eCode) const
     return std::nullopt;
 }
 
+std::optional<QJsonObject> KcDemoDataStore::deviceById(const QString& deviceId) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (const QJsonValue& device : m_devices) {
+        if (device.toObject().value("device_id").toString() == deviceId)
+            return device.toObject();
+    }
+    return std::nullopt;
+}
+
 std::optional<QJsonObject> KcDemoDataStore::schoolById(const QString& id) const
 {
     QMutexLocker locker(&m_mutex);
@@ -193,10 +221,22 @@ QJsonObject KcDemoDataStore::registerDevice(const QString& schoolCode, const QSt
 {
     QMutexLocker locker(&m_mutex);
     qint64 highest = 0;
-    for (const QJsonValue& device : m_devices)
-        highest = qMax(highest, device.toObject().value("e_code").toString().toLongLong());
+    qint64 highestDeviceId = 0;
+    QSet<qint64> eCodes;
+    for (const QJsonValue& device : m_devices) {
+        const qint64 eCode = device.toObject().value("e_code").toString().toLongLong();
+        eCodes.insert(eCode);
+        highest = qMax(highest, eCode);
+        highestDeviceId = qMax(highestDeviceId, device.toObject().value("device_id").toString().toLongLong());
+    }
+    const qint64 eCode = highest + 1;
+    eCodes.insert(eCode);
+    qint64 deviceId = highestDeviceId + 1;
+    while (eCodes.contains(deviceId))
+        ++deviceId;
     const QJsonObject device{
-            {"e_code", QString::number(highest + 1)},
+            {"device_id", QString::number(deviceId)},
+            {"e_code", QString::number(eCode)},
             {"school", schoolCode},
             {"classroom", classroom},
             {"students", students},

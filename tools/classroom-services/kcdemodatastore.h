@@ -9,8 +9,9 @@
 
 // The demo school's data the services answer from, loaded from a JSON file and checked:
 //   "schools": [{"code", "id", "name", "province", "city", "county"}]
-//   "devices": [{"e_code" (decimal digits), "school" (a school code), "classroom", "enrolled",
-//                "realname", "mobile"}]
+//   "devices": [{"device_id" (decimal digits, what the device is enrolled under), "e_code" (decimal
+//                digits, the classroom's uid), "school" (a school code), "classroom", "enrolled",
+//                "realname", "mobile"}]; no device id equals any uid, so the two cannot be confused
 //   "courses": [{"sc_id", "sc_course_number", "type", "title", "start_time", "end_time"
 //                ("yyyy-MM-dd HH:mm:ss"), "speaker" (an e_code), "members" ([e_code])}]
 //   "latestVersion", "downloadUrl" (optional): what the version check offers.
@@ -22,11 +23,15 @@ public:
     bool loadJson(const QByteArray& json, QString* error);
 
     std::optional<QJsonObject> schoolByCode(const QString& code) const;
+    // The device of this classroom uid.
     std::optional<QJsonObject> device(const QString& eCode) const;
+    // The device enrolled under this device id.
+    std::optional<QJsonObject> deviceById(const QString& deviceId) const;
     std::optional<QJsonObject> schoolById(const QString& id) const;
     // The device whose account has this "mobile" (devices may carry "mobile" and "password").
     std::optional<QJsonObject> deviceByMobile(const QString& mobile) const;
-    // Enrols a new device of the school under the next free e_code; returns it.
+    // Enrols a new device of the school under the next free e_code (its uid) and a new device id
+    // that is no uid; returns it.
     QJsonObject registerDevice(const QString& schoolCode, const QString& classroom, int students);
     QJsonArray courses() const;
     QString latestVersion() const;

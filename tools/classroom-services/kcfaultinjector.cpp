@@ -22,6 +22,7 @@ void KcFaultInjector::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_armed.clear();
+    m_replies.clear();
 }
 
 KcFaultInjector::Fault KcFaultInjector::take(const QString& endpoint)
@@ -51,4 +52,26 @@ bool KcFaultInjector::parseKind(const QString& text, Kind* kind)
         return false;
     *kind = *found;
     return true;
+}
+
+void KcFaultInjector::setReply(const QString& endpoint, const QJsonObject& body, int count)
+{
+    QMutexLocker locker(&m_mutex);
+    if (count == 0) {
+        m_replies.remove(endpoint);
+        return;
+    }
+    m_replies.insert(endpoint, ArmedReply{body, count < 0 ? -1 : count});
+}
+
+std::optional<QJsonObject> KcFaultInjector::takeReply(const QString& endpoint)
+{
+    QMutexLocker locker(&m_mutex);
+    auto it = m_replies.find(endpoint);
+    if (it == m_replies.end())
+        return std::nullopt;
+    const QJsonObject body = it->body;
+    if (it->remaining > 0 && --it->remaining == 0)
+        m_replies.erase(it);
+    return body;
 }

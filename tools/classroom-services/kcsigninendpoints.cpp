@@ -1,17 +1,26 @@
 #include "kcsigninendpoints.h"
 
 #include "kcdemodatastore.h"
+#include "kcfaultinjector.h"
 #include "kcservicesserver.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace KcSignInEndpoints {
 
 namespace {
 
 const char kPlatformName[] = "VaronClass Demo Platform";
+const char kEquipInfoPath[] = "api/equipment/equipinfo";
+const char kAccountClassroomPath[] = "api/euser/expuserlogin";
+const char kRepliesPath[] = "_test/signin-replies";
+// Device ids are the enrolment's numbers, longer than uids.
+constexpr int kMaxDeviceIdDigits = 12;
 
 bool isDecimal(const QString& text, int maxDigits)
 {
@@ -45,15 +54,41 @@ QByteArray signingKey()
     return key;
 }
 
+// The test route's "body": a JSON object, given as one or as its text.
+std::optional<QJsonObject> replyBody(const KcServiceRequest& request)
+{
+    const QJsonValue value = request.params.value(QStringLiteral("body"));
+    if (value.isObject())
+        return value.toObject();
+    const QJsonDocument document = QJsonDocument::fromJson(request.param(QStringLiteral("body")).toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+KcServiceReply cannedReply(const QJsonObject& body)
+{
+    KcServiceReply reply;
+    reply.body = body;
+    return reply;
+}
+
 } // namespace
 
-void install(KcServicesServer& server, KcDemoDataStore& store)
+void install(KcServicesServer& server, KcDemoDataStore& store, SignatureIssued onSignatureIssued)
 {
-    server.addRoute(QStringLiteral("api/equipment/equipinfo"), [&store](const KcServiceRequest& request) {
-        const QString eCode = request.param(QStringLiteral("e_code"));
-        if (!isDecimal(eCode, 9))
+    // Answers that tests arm in place of the real ones: replies the back end should never give.
+    auto canned = std::make_shared<KcFaultInjector>();
+
+    // The device is asked for by its device id (the request's "e_code"); the answer's "e_code" is
+    // the classroom's uid.
+    server.addRoute(QLatin1String(kEquipInfoPath), [&store, canned](const KcServiceRequest& request) {
+        if (const std::optional<QJsonObject> body = canned->takeReply(QLatin1String(kEquipInfoPath)))
+            return cannedReply(*body);
+        const QString deviceId = request.param(QStringLiteral("e_code"));
+        if (!isDecimal(deviceId, kMaxDeviceIdDigits))
             return KcServiceReply::fail(ErrUnknownDevice, QStringLiteral("device not registered"));
-        const std::optional<QJsonObject> device = store.device(eCode);
+        const std::optional<QJsonObject> device = store.deviceById(deviceId);
         if (!device)
             return KcServiceReply::fail(ErrUnknownDevice, QStringLiteral("device not registered"));
         if (!device->value("enrolled").toBool())
@@ -61,7 +96,7 @@ void install(KcServicesServer& server, KcDemoDataStore& store)
         return KcServiceReply::ok(classroomIdentity(store, *device));
     });
 
-    server.addRoute(QStringLiteral("api/im/getsign"), [&store](const KcServiceRequest& request) {
+    server.addRoute(QStringLiteral("api/im/getsign"), [&store, onSignatureIssued](const KcServiceRequest& request) {
         const QString uid = request.param(QStringLiteral("uid"));
         const QString postfix = request.param(QStringLiteral("postfix"));
         if (uid.isEmpty() || request.param(QStringLiteral("user_status")).isEmpty())
@@ -73,8 +108,11 @@ void install(KcServicesServer& server, KcDemoDataStore& store)
         hash.addData(signingKey());
         hash.addData(uid.toUtf8());
         hash.addData(postfix.toUtf8());
+        const QString sign = QString::fromLatin1(hash.result().toBase64());
+        if (onSignatureIssued && !onSignatureIssued(uid, sign))
+            return KcServiceReply::fail(ErrSignatureNotRegistered, QStringLiteral("the IM service cannot take the signature now"));
         return KcServiceReply::ok(QJsonObject{
-                {"imsign", QString::fromLatin1(hash.result().toBase64())},
+                {"imsign", sign},
                 {"identifier", uid},
         });
     });
@@ -95,7 +133,9 @@ void install(KcServicesServer& server, KcDemoDataStore& store)
         });
     });
 
-    server.addRoute(QStringLiteral("api/euser/expuserlogin"), [&store](const KcServiceRequest& request) {
+    server.addRoute(QLatin1String(kAccountClassroomPath), [&store, canned](const KcServiceRequest& request) {
+        if (const std::optional<QJsonObject> body = canned->takeReply(QLatin1String(kAccountClassroomPath)))
+            return cannedReply(*body);
         const QString mobile = request.param(QStringLiteral("mobile"));
         const std::optional<QJsonObject> device = store.deviceByMobile(mobile);
         if (!device)
@@ -128,10 +168,28 @@ void install(KcServicesServer& server, KcDemoDataStore& store)
         if (!school)
             return KcServiceReply::fail(ErrUnknownSchool, QStringLiteral("no such school"));
         const QJsonObject device = store.registerDevice(school->value("code").toString(), name, number.toInt());
+        // The registration answers the new device id under "e_code"; the uid comes with equipinfo.
         return KcServiceReply::ok(QJsonObject{
-                {"e_code", device.value("e_code").toString()},
+                {"e_code", device.value("device_id").toString()},
                 {"platform_name", QString::fromLatin1(kPlatformName)},
         });
+    });
+
+    // For tests: "endpoint" (one of the two paths above), "body" (the JSON object to answer with),
+    // "count" (requests, default 1; -1 until replaced; 0 clears).
+    server.addRoute(QLatin1String(kRepliesPath), [canned](const KcServiceRequest& request) {
+        const QString endpoint = request.param(QStringLiteral("endpoint")).trimmed();
+        if (endpoint != QLatin1String(kEquipInfoPath) && endpoint != QLatin1String(kAccountClassroomPath))
+            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("endpoint must be %1 or %2")
+                                                                 .arg(QLatin1String(kEquipInfoPath),
+                                                                      QLatin1String(kAccountClassroomPath)));
+        const std::optional<QJsonObject> body = replyBody(request);
+        bool countOk = true;
+        const int count = request.hasParam(QStringLiteral("count")) ? request.param(QStringLiteral("count")).toInt(&countOk) : 1;
+        if (!body || !countOk || count < -1)
+            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("body must be a JSON object, count -1 or more"));
+        canned->setReply(endpoint, *body, count);
+        return KcServiceReply::ok(QJsonObject{{"endpoint", endpoint}, {"count", count}});
     });
 }
 
