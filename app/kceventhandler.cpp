@@ -139,25 +139,25 @@ KcEventHandler::~KcEventHandler() = default;
 void KcEventHandler::fillHandlerTable()
 {
     const QHash<QString, Handler> handlers{
-            {QLatin1String(IdUserInteractive), &KcEventHandler::onInteractive},
+            {QLatin1String(IdUserInteractive), &KcEventHandler::relay<&KcEventHandler::signlOnRecevieInteractive>},
             {QLatin1String(IdUserJoined), &KcEventHandler::onUserJoined},
-            {QLatin1String(IdUserLeaved), &KcEventHandler::onUserLeave},
-            {QLatin1String(IdUserHandUp), &KcEventHandler::onUserHandUp},
-            {QLatin1String(IdUserSwitchRole), &KcEventHandler::onSwitchRole},
-            {QLatin1String(IdStartListenerWhiteboard), &KcEventHandler::onOpenNetCanvas},
-            {QLatin1String(IdStopListenerWhiteboard), &KcEventHandler::onCloseNetCanvas},
-            {QLatin1String(IdWhiteboardStroke), &KcEventHandler::onNetCanvasStroke},
-            {QLatin1String(IdWhiteboardEraser), &KcEventHandler::onNetCanvasEraser},
+            {QLatin1String(IdUserLeaved), &KcEventHandler::relay<&KcEventHandler::signalOnReceiveUserLeave>},
+            {QLatin1String(IdUserHandUp), &KcEventHandler::relay<&KcEventHandler::signalOnReceiveUserHandUp>},
+            {QLatin1String(IdUserSwitchRole), &KcEventHandler::relay<&KcEventHandler::signalOnReceiveSwitchRole>},
+            {QLatin1String(IdStartListenerWhiteboard), &KcEventHandler::relay<&KcEventHandler::signalOpenNetCanvas>},
+            {QLatin1String(IdStopListenerWhiteboard), &KcEventHandler::relay<&KcEventHandler::signalCloseNetCanvas>},
+            {QLatin1String(IdWhiteboardStroke), &KcEventHandler::relay<&KcEventHandler::signalNetCanvasNewStroke>},
+            {QLatin1String(IdWhiteboardEraser), &KcEventHandler::relay<&KcEventHandler::signalNetCanvasEraser>},
             {QLatin1String(IdSpeakerWhiteboardData), &KcEventHandler::onSpeakerWhiteboardData},
-            {QLatin1String(IdClassOver), &KcEventHandler::onClassOver},
-            {QLatin1String(IdSwitchVideoSource), &KcEventHandler::onSwitchVideo},
-            {QLatin1String(IdClearWhiteboard), &KcEventHandler::onClearWhiteboard},
-            {QLatin1String(IdUserOffline), &KcEventHandler::onUserOffline},
+            {QLatin1String(IdClassOver), &KcEventHandler::relay<&KcEventHandler::signalOnReceiveClassOver>},
+            {QLatin1String(IdSwitchVideoSource), &KcEventHandler::relay<&KcEventHandler::signalOnReceiveSwitchVideo>},
+            {QLatin1String(IdClearWhiteboard), &KcEventHandler::relay<&KcEventHandler::signalCanvasClearAll>},
+            {QLatin1String(IdUserOffline), &KcEventHandler::relay<&KcEventHandler::signalOnUserOffLine>},
             {QLatin1String(IdLocalUserJoinRoom), &KcEventHandler::onLocalUserJoinRoom},
             {QLatin1String(IdLocalUserLeaveRoom), &KcEventHandler::onLocalUserLeaveRoom},
             {QLatin1String(IdRemoteUserJoinRoom), &KcEventHandler::onRemoteUserJoinRoom},
             {QLatin1String(IdNetworkQuality), &KcEventHandler::onNetworkQuality},
-            {QLatin1String(IdRoateVideoSource), &KcEventHandler::onRoateVideo},
+            {QLatin1String(IdRoateVideoSource), &KcEventHandler::relay<&KcEventHandler::signalOnRoateVisualizerVideo>},
     };
     // The rules table names every handled id exactly once; an id without a handler is a bug here.
     for (const EventRule& rule : EventRules) {
@@ -426,11 +426,6 @@ QString KcEventHandler::screenProportion(const QSize& available)
     return height == width * 3 / 4 ? QLatin1String(Proportion4x3) : QLatin1String(Proportion16x9);
 }
 
-void KcEventHandler::onInteractive(const QJsonObject& message)
-{
-    emit signlOnRecevieInteractive(message);
-}
-
 void KcEventHandler::onUserJoined(const QJsonObject& message)
 {
     const QJsonObject property = message.value(QLatin1String(KeyProperty)).toObject();
@@ -470,66 +465,11 @@ void KcEventHandler::onUserJoined(const QJsonObject& message)
     m_classroom->addUser(record, true, false);
 }
 
-void KcEventHandler::onUserLeave(const QJsonObject& message)
-{
-    emit signalOnReceiveUserLeave(message);
-}
-
-void KcEventHandler::onUserHandUp(const QJsonObject& message)
-{
-    emit signalOnReceiveUserHandUp(message);
-}
-
-void KcEventHandler::onSwitchRole(const QJsonObject& message)
-{
-    emit signalOnReceiveSwitchRole(message);
-}
-
-void KcEventHandler::onOpenNetCanvas(const QJsonObject& message)
-{
-    emit signalOpenNetCanvas(message);
-}
-
-void KcEventHandler::onCloseNetCanvas(const QJsonObject& message)
-{
-    emit signalCloseNetCanvas(message);
-}
-
-void KcEventHandler::onNetCanvasStroke(const QJsonObject& message)
-{
-    emit signalNetCanvasNewStroke(message);
-}
-
-void KcEventHandler::onNetCanvasEraser(const QJsonObject& message)
-{
-    emit signalNetCanvasEraser(message);
-}
-
 void KcEventHandler::onSpeakerWhiteboardData(const QJsonObject& message)
 {
     // A whiteboard already open needs no catch-up data.
     if (!appProperty(PropertyIsOnNetCanvas).toBool())
         emit signalNetCanvasAllData(message);
-}
-
-void KcEventHandler::onClassOver(const QJsonObject& message)
-{
-    emit signalOnReceiveClassOver(message);
-}
-
-void KcEventHandler::onSwitchVideo(const QJsonObject& message)
-{
-    emit signalOnReceiveSwitchVideo(message);
-}
-
-void KcEventHandler::onClearWhiteboard(const QJsonObject& message)
-{
-    emit signalCanvasClearAll(message);
-}
-
-void KcEventHandler::onUserOffline(const QJsonObject& message)
-{
-    emit signalOnUserOffLine(message);
 }
 
 void KcEventHandler::onLocalUserJoinRoom(const QJsonObject& message)
@@ -582,9 +522,4 @@ void KcEventHandler::onNetworkQuality(const QJsonObject& message)
     IKcUser* user = uid != 0 ? m_classroom->getUser(unsigned(uid)) : m_classroom->getLocalUser();
     if (user)
         user->setNetworkQuality(quality);
-}
-
-void KcEventHandler::onRoateVideo(const QJsonObject& message)
-{
-    emit signalOnRoateVisualizerVideo(message);
 }

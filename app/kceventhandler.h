@@ -77,6 +77,7 @@ public slots:
 
 private:
     using Handler = void (KcEventHandler::*)(const QJsonObject&);
+    using Signal = void (KcEventHandler::*)(QJsonObject);
     struct Entry
     {
         Handler handler = nullptr;
@@ -92,25 +93,19 @@ private:
     QJsonObject selfAnnouncement() const;
     void sendSelfAnnouncement();
 
-    void onInteractive(const QJsonObject& message);
+    // The handler of the events that the screens take as they come: the signal re-emits the
+    // whole message.
+    template <Signal signal>
+    void relay(const QJsonObject& message)
+    {
+        emit (this->*signal)(message);
+    }
     void onUserJoined(const QJsonObject& message);
-    void onUserLeave(const QJsonObject& message);
-    void onUserHandUp(const QJsonObject& message);
-    void onSwitchRole(const QJsonObject& message);
-    void onOpenNetCanvas(const QJsonObject& message);
-    void onCloseNetCanvas(const QJsonObject& message);
-    void onNetCanvasStroke(const QJsonObject& message);
-    void onNetCanvasEraser(const QJsonObject& message);
     void onSpeakerWhiteboardData(const QJsonObject& message);
-    void onClassOver(const QJsonObject& message);
-    void onSwitchVideo(const QJsonObject& message);
-    void onClearWhiteboard(const QJsonObject& message);
-    void onUserOffline(const QJsonObject& message);
     void onLocalUserJoinRoom(const QJsonObject& message);
     void onLocalUserLeaveRoom(const QJsonObject& message);
     void onRemoteUserJoinRoom(const QJsonObject& message);
     void onNetworkQuality(const QJsonObject& message);
-    void onRoateVideo(const QJsonObject& message);
 
     IKcHttpRequester* m_httpRequester = nullptr;
     IKcClassRoomManager* m_classroom = nullptr;

@@ -132,8 +132,8 @@ public:
     {
         m_locked = m_semaphore.acquire();
         if (!m_locked)
-            qWarning("QtLocalPeer: cannot lock %s: %s", qPrintable(m_semaphore.key()),
-                     qPrintable(m_semaphore.errorString()));
+            qWarning("QtLocalPeer: cannot lock %s: %s", qUtf8Printable(m_semaphore.key()),
+                     qUtf8Printable(m_semaphore.errorString()));
     }
     ~SemaphoreLocker()
     {
@@ -152,6 +152,7 @@ QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
     : QObject(parent)
     , m_id(appId.isEmpty() ? QCoreApplication::applicationFilePath().toLower() : appId)
     , m_socketName(socketNameFor(appId))
+    , m_receptionLog(QStringLiteral("QtLocalPeer: Message reception failed"))
 {
     detect();
 }
@@ -186,7 +187,7 @@ void QtLocalPeer::detect()
     const bool serialised = detection.acquire();
     if (!serialised)
         qWarning("QtLocalPeer: cannot serialise the start-up check: %s",
-                 qPrintable(detection.errorString()));
+                 qUtf8Printable(detection.errorString()));
 
     s_segmentLock.setKey(lockKey(m_socketName), 1, QSystemSemaphore::Open);
     s_segment.setNativeKey(segmentKey(m_socketName));
@@ -214,7 +215,7 @@ void QtLocalPeer::detect()
         SemaphoreLocker locker(s_segmentLock);
         writeRecord(s_segment, 0);
     } else {
-        qWarning("QtLocalPeer: cannot create the instance segment: %s", qPrintable(reason));
+        qWarning("QtLocalPeer: cannot create the instance segment: %s", qUtf8Printable(reason));
     }
 
     if (serialised)
@@ -238,7 +239,7 @@ void QtLocalPeer::listen(bool staleOwner)
     }
     if (!listening)
         qWarning("QtSingleCoreApplication: listen on local socket failed, %s",
-                 qPrintable(m_server->errorString()));
+                 qUtf8Printable(m_server->errorString()));
     connect(m_server, &QLocalServer::newConnection, this, &QtLocalPeer::receiveConnection);
 }
 
@@ -305,7 +306,7 @@ void QtLocalPeer::receiveConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         if (m_incoming.size() >= kMaxPendingConnections) {
-            qWarning("QtLocalPeer: Message reception failed %s", "too many connections at once");
+            receptionFailed(QStringLiteral("too many connections at once"));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -373,8 +374,14 @@ void QtLocalPeer::dropIncoming(QLocalSocket* socket, const QString& reason)
         return;
     it->deadline->stop();
     m_incoming.erase(it);
-    qWarning("QtLocalPeer: Message reception failed %s", reason.toLatin1().constData());
+    receptionFailed(reason);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+}
+
+void QtLocalPeer::receptionFailed(const QString& reason)
+{
+    // The reason may be a translated socket error: it goes to the log as it is, never as Latin-1.
+    m_receptionLog.warning(QStringLiteral("QtLocalPeer: Message reception failed %1").arg(reason));
 }

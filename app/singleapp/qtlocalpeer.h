@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kcratelimitedlog.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -56,10 +58,13 @@ private:
     void listen(bool staleOwner);
     void readIncoming(QLocalSocket* socket);
     void dropIncoming(QLocalSocket* socket, const QString& reason);
+    void receptionFailed(const QString& reason);
 
     QString m_id;
     QString m_socketName;
     QLocalServer* m_server = nullptr;
     bool m_running = false;
     QHash<QLocalSocket*, Incoming> m_incoming;
+    // Anyone may connect: a flood of junk connections costs the log a few lines a second.
+    KcRateLimitedLog m_receptionLog;
 };

@@ -23,6 +23,7 @@ KcHttpClient::KcHttpClient(QObject* parent)
     : QObject(parent)
     , m_manager(this)
     , m_transferTimeout(WirehubConstants::DefaultTransferTimeoutMs)
+    , m_maxReplyBytes(initialMaxReplyBytes())
 {
 }
 
@@ -41,6 +42,33 @@ KcHttpClient::~KcHttpClient()
 void KcHttpClient::setTransferTimeout(int ms)
 {
     m_transferTimeout = ms > 0 ? ms : WirehubConstants::DefaultTransferTimeoutMs;
+}
+
+void KcHttpClient::setMaxReplyBytes(qint64 bytes)
+{
+    m_maxReplyBytes = bytes > 0 ? qMin(bytes, WirehubConstants::MaxReplyBytesLimit) : WirehubConstants::DefaultMaxReplyBytes;
+}
+
+qint64 KcHttpClient::initialMaxReplyBytes()
+{
+    using namespace WirehubConstants;
+    const QVariant setting =
+            QCoreApplication::instance() ? QCoreApplication::instance()->property(MaxReplyBytesProperty) : QVariant();
+    if (!setting.isValid())
+        return DefaultMaxReplyBytes;
+    bool ok = false;
+    const qlonglong bytes = setting.toString().trimmed().toLongLong(&ok);
+    if (!ok || bytes <= 0) {
+        qCWarning(lcWirehub).noquote() << MaxReplyBytesProperty << "\"" + setting.toString().left(40) + "\""
+                                       << "is not a positive byte count; replies are capped at" << DefaultMaxReplyBytes;
+        return DefaultMaxReplyBytes;
+    }
+    if (bytes > MaxReplyBytesLimit) {
+        qCWarning(lcWirehub).noquote() << MaxReplyBytesProperty << bytes << "is above the limit; replies are capped at"
+                                       << MaxReplyBytesLimit;
+        return MaxReplyBytesLimit;
+    }
+    return bytes;
 }
 
 void KcHttpClient::get(const QString& host, const QString& api, const Params& params, Callback done)
@@ -181,6 +209,7 @@ void KcHttpClient::send(Method method, const QString& host, const QString& api, 
     pending.done = std::move(done);
     pending.url = url.toString(QUrl::FullyEncoded);
     pending.api = api;
+    pending.maxBytes = m_maxReplyBytes;
     pending.timer = new QTimer(reply);
     pending.timer->setSingleShot(true);
     connect(pending.timer, &QTimer::timeout, this, [this, reply] {
@@ -192,7 +221,50 @@ void KcHttpClient::send(Method method, const QString& host, const QString& api, 
     });
     pending.timer->start(m_transferTimeout);
     m_pending.insert(reply, pending);
+    watch(reply);
+}
+
+void KcHttpClient::watch(QNetworkReply* reply)
+{
+    // The body is taken as it arrives and the network is read no further ahead than the buffer,
+    // so a reply over the cap is cut off before it is held.
+    reply->setReadBufferSize(qMin(WirehubConstants::ReplyReadBufferBytes, m_maxReplyBytes + 1));
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { checkLength(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { take(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void KcHttpClient::checkLength(QNetworkReply* reply)
+{
+    const auto it = m_pending.constFind(reply);
+    if (it == m_pending.constEnd())
+        return;
+    bool announced = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (announced && length > it->maxBytes)
+        refuseTooLarge(reply, length, true);
+}
+
+void KcHttpClient::take(QNetworkReply* reply)
+{
+    const auto it = m_pending.find(reply);
+    if (it == m_pending.end() || it->tooLargeAt >= 0)
+        return;
+    // One byte past the cap is enough to know.
+    it->body += reply->read(it->maxBytes - it->body.size() + 1);
+    if (it->body.size() > it->maxBytes)
+        refuseTooLarge(reply, it->body.size(), false);
+}
+
+void KcHttpClient::refuseTooLarge(QNetworkReply* reply, qint64 length, bool announced)
+{
+    const auto it = m_pending.find(reply);
+    if (it == m_pending.end())
+        return;
+    it->tooLargeAt = length;
+    it->lengthAnnounced = announced;
+    it->body = QByteArray();
+    reply->abort(); // answers through finish(), at once or later
 }
 
 void KcHttpClient::finish(QNetworkReply* reply)
@@ -200,12 +272,17 @@ void KcHttpClient::finish(QNetworkReply* reply)
     const auto it = m_pending.find(reply);
     if (it == m_pending.end())
         return;
-    const Pending pending = it.value();
+    Pending pending = std::move(it.value());
     m_pending.erase(it);
     pending.timer->stop();
     reply->deleteLater();
 
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    if (pending.tooLargeAt < 0 && reply->isOpen()) {
+        pending.body += reply->read(pending.maxBytes - pending.body.size() + 1);
+        if (pending.body.size() > pending.maxBytes)
+            pending.tooLargeAt = pending.body.size();
+    }
+    const QByteArray body = pending.tooLargeAt < 0 ? pending.body : QByteArray();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
 
@@ -213,12 +290,22 @@ void KcHttpClient::finish(QNetworkReply* reply)
     QJsonObject answer;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (!pending.timedOut && parseError.error == QJsonParseError::NoError && document.isObject()) {
+    if (!pending.timedOut && pending.tooLargeAt < 0 && parseError.error == QJsonParseError::NoError
+        && document.isObject()) {
         answer = document.object();
     } else if (pending.timedOut) {
         outcome = NetworkFailed;
         answer = failureReply(tr("No answer from the back end within %1 ms").arg(m_transferTimeout),
                               WirehubConstants::ErrCodeTimeout);
+    } else if (pending.tooLargeAt >= 0) {
+        outcome = BadAnswer;
+        answer = failureReply(pending.lengthAnnounced
+                                      ? tr("The back end's answer of %1 bytes exceeds the limit of %2 bytes")
+                                                .arg(pending.tooLargeAt)
+                                                .arg(pending.maxBytes)
+                                      : tr("The back end's answer exceeds the limit of %1 bytes; it was cut off")
+                                                .arg(pending.maxBytes),
+                              WirehubConstants::ErrCodeTooLarge);
     } else if (status == 0 && error != QNetworkReply::NoError) {
         // errorString() may quote the whole url, secrets included; the error's name says enough.
         const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);

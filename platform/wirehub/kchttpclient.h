@@ -25,7 +25,7 @@ public:
     enum Outcome {
         Answered,      // the back end answered with a JSON object (whatever its "success")
         NetworkFailed, // no answer: refused, unreachable, timed out, no address
-        BadAnswer,     // an answer that is not a JSON object
+        BadAnswer,     // an answer that is not a JSON object, or one larger than the cap
     };
     using Params = QList<QPair<QString, QString>>;
     using Callback = std::function<void(Outcome outcome, const QJsonObject& reply, const QString& requestUrl)>;
@@ -35,6 +35,11 @@ public:
 
     void setTransferTimeout(int ms);
     int transferTimeout() const { return m_transferTimeout; }
+
+    // The largest reply body taken; a larger one is cut off while it arrives and answered as a
+    // failure. Starts from the application property httpMaxReplyBytes, else 16 MiB.
+    void setMaxReplyBytes(qint64 bytes);
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     void get(const QString& host, const QString& api, const Params& params, Callback done);
     void postForm(const QString& host, const QString& api, const Params& params, Callback done);
@@ -60,12 +65,23 @@ private:
         QString api;
         QTimer* timer = nullptr;
         bool timedOut = false;
+        QByteArray body;
+        qint64 maxBytes = 0;
+        // The length that passed maxBytes: announced in the headers, or received so far.
+        qint64 tooLargeAt = -1;
+        bool lengthAnnounced = false;
     };
 
     void send(Method method, const QString& host, const QString& api, const QByteArray& payload, Callback done);
+    void watch(QNetworkReply* reply);
+    void checkLength(QNetworkReply* reply);
+    void take(QNetworkReply* reply);
+    void refuseTooLarge(QNetworkReply* reply, qint64 length, bool announced);
     void finish(QNetworkReply* reply);
+    static qint64 initialMaxReplyBytes();
 
     QNetworkAccessManager m_manager;
     QHash<QNetworkReply*, Pending> m_pending;
     int m_transferTimeout;
+    qint64 m_maxReplyBytes;
 };

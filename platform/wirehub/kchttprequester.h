@@ -22,6 +22,10 @@ public:
     // How long a request may take before it is answered as failed (15000 ms by default).
     void setTransferTimeout(int ms) { m_client.setTransferTimeout(ms); }
     int transferTimeout() const { return m_client.transferTimeout(); }
+    // The largest reply taken (httpMaxReplyBytes, 16 MiB by default); a larger one answers with
+    // "success" false and errCode -5.
+    void setMaxReplyBytes(qint64 bytes) { m_client.setMaxReplyBytes(bytes); }
+    qint64 maxReplyBytes() const { return m_client.maxReplyBytes(); }
 
 signals:
     void sglHttpRequestFinish(QString mark, QJsonObject reply, QString requestUrl);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // Defaults, keys and paths of the network centre.
 namespace WirehubConstants {
 
@@ -14,6 +16,15 @@ constexpr char UserActionApi[] = "api/useraction/report";
 
 // A request without an answer after this long is given up.
 constexpr int DefaultTransferTimeoutMs = 15000;
+
+// The largest reply body kept; a larger one is refused while it arrives. The application property
+// of this name ([deployment] httpMaxReplyBytes of version.ini) replaces the default; values above
+// the limit are cut to it, since a reply is held in one byte array.
+constexpr char MaxReplyBytesProperty[] = "httpMaxReplyBytes";
+constexpr qint64 DefaultMaxReplyBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxReplyBytesLimit = 1024 * 1024 * 1024;
+// How much a reply may hold unread before the network is no longer read.
+constexpr qint64 ReplyReadBufferBytes = 256 * 1024;
 
 // Network-state probe: how often, and how long one TCP connect may take.
 constexpr int DefaultCheckIntervalMs = 5000;
@@ -34,5 +45,6 @@ constexpr int ErrCodeNetwork = -1;   // refused, unreachable, closed before answ
 constexpr int ErrCodeTimeout = -2;   // no answer within the transfer timeout
 constexpr int ErrCodeNotJson = -3;   // answered, but not with a JSON object
 constexpr int ErrCodeNoAddress = -4; // no usable back-end address
+constexpr int ErrCodeTooLarge = -5;  // the reply is larger than the cap (httpMaxReplyBytes)
 
 } // namespace WirehubConstants

@@ -1,11 +1,18 @@
 // One instance of an application in the single-instance tests.
 //
 //   singleapp_helper <id> [--ready-after MS] [--no-ack] [--send TEXT] [--timeout MS]
+//                         [--app-folder DIR] [--translation QM]
+//
+// With --app-folder it logs as the program does, through the file log that DIR/version.ini
+// sets up; with --translation it installs that translation first, as the program's
+// configuration does.
 //
 // Prints "running=0|1". A first instance raises its ready flag after MS (0: at once), prints
 // "ready", prints "message <bytes> <sha1>" for every text it receives (with --no-ack it closes
 // connections without answering) and ends when its standard input closes. A later start with
 // --send hands the text over and prints "sent=0|1 ms=<time taken>"; its exit code is 0.
+#include "filelog.h"
+#include "kcappfolder.h"
 #include "qtlocalpeer.h"
 #include "qtsingleapplication.h"
 
@@ -15,6 +22,7 @@
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -44,6 +52,19 @@ int main(int argc, char** argv)
     }
     QtSingleApplication app(QString::fromLocal8Bit(argv[1]), argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    const QString appFolder = option(arguments, "--app-folder");
+    if (!appFolder.isEmpty()) {
+        KcAppFolder::setPath(appFolder);
+        if (!installFileLog())
+            return 4;
+    }
+    QTranslator translator;
+    const QString translation = option(arguments, "--translation");
+    if (!translation.isEmpty()) {
+        if (!translator.load(translation))
+            return 5;
+        QCoreApplication::installTranslator(&translator);
+    }
     say(QByteArray("running=") + (app.isRunning() ? "1" : "0"));
 
     if (app.isRunning()) {

@@ -1,13 +1,18 @@
+#include "kcratelimitedlog.h"
 #include "kctestroots.h"
 #include "qtlocalpeer.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -87,6 +92,46 @@ int sentMs(const QString& sentLine)
     return sentLine.section("ms=", 1).toInt();
 }
 
+// A program folder whose version.ini sends the file log to <folder>/log; returns the folder.
+QString makeLoggingAppFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return QString();
+    QFile ini(folder + "/version.ini");
+    if (!ini.open(QIODevice::WriteOnly))
+        return QString();
+    ini.write("[Log]\nNeedLog=1\nLevel=Debug\nPath=" + QFile::encodeName(folder) + "/log\n");
+    return folder;
+}
+
+// Every line of the file log below folder (a new file begins each minute).
+QStringList logLines(const QString& folder)
+{
+    QStringList lines;
+    QDirIterator files(folder + "/log", {"log_*.txt"}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            lines += QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+    return lines;
+}
+
+// Reception failures the log accounts for: the lines written plus the counts of those suppressed.
+int accountedFailures(const QStringList& lines)
+{
+    static const QRegularExpression count("Message reception failed: (\\d+) more suppressed");
+    int accounted = 0;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = count.match(line);
+        if (match.hasMatch())
+            accounted += match.captured(1).toInt();
+        else if (line.contains("QtLocalPeer: Message reception failed"))
+            ++accounted;
+    }
+    return accounted;
+}
+
 QByteArray frame(const QByteArray& bytes)
 {
     QByteArray data;
@@ -113,6 +158,8 @@ private slots:
     void stalledSenderDoesNotBlockOthers();
     void oversizedMessageIsRefused();
     void largestMessageArrives();
+    void junkConnectionFloodKeepsTheLogSmall();
+    void receptionFailureIsLoggedAsUtf8();
 
 private:
     std::unique_ptr<Instance> startFirst(const QString& id, const QStringList& extra = {});
@@ -296,6 +343,71 @@ void TstSingleApp::largestMessageArrives()
         answer += socket.readAll();
     QCOMPARE(answer, QByteArray("ack"));
     QTRY_COMPARE(first->messages(), QStringList{messageLine(text)});
+}
+
+void TstSingleApp::junkConnectionFloodKeepsTheLogSmall()
+{
+    const QString id = "flood";
+    const QString folder = makeLoggingAppFolder(m_roots.path() + "/flood-app");
+    QVERIFY(!folder.isEmpty());
+    auto first = startFirst(id, {"--app-folder", folder});
+    QVERIFY2(first->printed("ready"), qPrintable(first->output() + first->errors()));
+
+    // Connect and hang up at once, as fast as the instance takes them.
+    constexpr int Connections = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    int connected = 0;
+    for (int i = 0; i < Connections; ++i) {
+        QLocalSocket junk;
+        junk.connectToServer(QtLocalPeer::socketNameFor(id));
+        if (junk.waitForConnected(5000))
+            ++connected;
+        junk.abort();
+    }
+    QVERIFY(connected > Connections / 2);
+
+    // Every connection is accounted for, written or counted ...
+    QTRY_COMPARE_WITH_TIMEOUT(accountedFailures(logLines(folder)), connected, 60000);
+    const QStringList lines = logLines(folder);
+    QVERIFY2(!lines.filter("more suppressed").isEmpty(), qPrintable(lines.mid(0, 20).join('\n')));
+    // ... in a few lines a second: each window of the limiter (a second at least) writes its lines
+    // and one count line.
+    const qint64 windows = clock.elapsed() / KcRateLimitedLog::DefaultWindowMs + 1;
+    QVERIFY2(lines.size() <= windows * (KcRateLimitedLog::DefaultLinesPerWindow + 1),
+             qPrintable(QStringLiteral("%1 lines for %2 connections in %3 windows")
+                                .arg(lines.size())
+                                .arg(connected)
+                                .arg(windows)));
+
+    // The instance still serves a real start.
+    QVERIFY(runSecondStart(id, "u|6").startsWith("sent=1"));
+    QTRY_COMPARE(first->messages(), QStringList{messageLine("u|6")});
+}
+
+void TstSingleApp::receptionFailureIsLoggedAsUtf8()
+{
+    // Qt's own Chinese catalog, which the program loads with its translations.
+    const QString qm = QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qt_zh_CN.qm";
+    QTranslator translator;
+    QVERIFY2(translator.load(qm), qPrintable(qm + " (package qttranslations5-l10n)"));
+    const QString closed = translator.translate("QLocalSocket", "%1: Remote closed").remove("%1");
+    QVERIFY(std::any_of(closed.cbegin(), closed.cend(), [](QChar c) { return c.unicode() > 0xff; }));
+
+    const QString id = "utf8-log";
+    const QString folder = makeLoggingAppFolder(m_roots.path() + "/utf8-app");
+    QVERIFY(!folder.isEmpty());
+    auto first = startFirst(id, {"--app-folder", folder, "--translation", qm});
+    QVERIFY2(first->printed("ready"), qPrintable(first->output() + first->errors()));
+
+    QLocalSocket junk;
+    junk.connectToServer(QtLocalPeer::socketNameFor(id));
+    QVERIFY(junk.waitForConnected(5000));
+    junk.abort();
+
+    QTRY_COMPARE(logLines(folder).filter("Message reception failed").size(), 1);
+    const QString line = logLines(folder).filter("Message reception failed").first();
+    QVERIFY2(line.contains(closed), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TstSingleApp)

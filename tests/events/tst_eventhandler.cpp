@@ -207,6 +207,8 @@ private slots:
     void malformedMessages();
     void senderRules_data();
     void senderRules();
+    void relayedEvents_data();
+    void relayedEvents();
     void inProcessCommands();
     void remoteUserJoin_data();
     void remoteUserJoin();
@@ -461,6 +463,50 @@ void TstEventHandler::senderRules()
     const QString refusal = KcEventHandler::senderRefusal(message.value("eventid").toString(), message, sender,
                                                           courseKnown ? SpeakerUid.toLongLong() : -1);
     QCOMPARE(refusal.isEmpty(), dispatched);
+}
+
+void TstEventHandler::relayedEvents_data()
+{
+    QTest::addColumn<QString>("eventId");
+    QTest::addColumn<QByteArray>("signalName");
+
+    const QList<QPair<const char*, const char*>> relayed{
+            {IdUserInteractive, "signlOnRecevieInteractive"},
+            {IdUserLeaved, "signalOnReceiveUserLeave"},
+            {IdUserHandUp, "signalOnReceiveUserHandUp"},
+            {IdUserSwitchRole, "signalOnReceiveSwitchRole"},
+            {IdStartListenerWhiteboard, "signalOpenNetCanvas"},
+            {IdStopListenerWhiteboard, "signalCloseNetCanvas"},
+            {IdWhiteboardStroke, "signalNetCanvasNewStroke"},
+            {IdWhiteboardEraser, "signalNetCanvasEraser"},
+            {IdSpeakerWhiteboardData, "signalNetCanvasAllData"},
+            {IdClassOver, "signalOnReceiveClassOver"},
+            {IdSwitchVideoSource, "signalOnReceiveSwitchVideo"},
+            {IdClearWhiteboard, "signalCanvasClearAll"},
+            {IdUserOffline, "signalOnUserOffLine"},
+            {IdRoateVideoSource, "signalOnRoateVisualizerVideo"},
+    };
+    for (const auto& event : relayed)
+        QTest::newRow(event.first) << QString::fromLatin1(event.first) << QByteArray(event.second);
+}
+
+void TstEventHandler::relayedEvents()
+{
+    QFETCH(QString, eventId);
+    QFETCH(QByteArray, signalName);
+
+    auto room = offlineClassroom(ListenerUid);
+    SignalRecorder signalsOf(room->handler.get());
+    QSignalSpy relayed(room->handler.get(), QByteArray("2" + signalName + "(QJsonObject)").constData());
+    QVERIFY(relayed.isValid());
+
+    // Each such event reaches the screens through its own signal, once, as the whole message.
+    const QJsonObject message = eventMessage(eventId, {{"uid", ObserverUid.toLongLong()}, {"marker", 7}}, {{"to", "all"}});
+    room->handler->dispatchEvent(message);
+    QCOMPARE(signalsOf.emitted(), QStringList{QString::fromLatin1(signalName)});
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(relayed.first().first().toJsonObject(), message);
+    QCOMPARE(room->manager.userCalls(), 0);
 }
 
 void TstEventHandler::inProcessCommands()

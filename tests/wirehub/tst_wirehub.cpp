@@ -29,6 +29,8 @@ namespace {
 constexpr int AnswerTimeoutMs = 10000;
 // After an answer, how long to watch for a second one that must not come.
 constexpr int SecondAnswerWatchMs = 300;
+// A lower reply cap than the default keeps the oversized replies quick to send.
+constexpr qint64 TestMaxReplyBytes = 1024 * 1024;
 
 // Collects every log line while installed, passing them on to the previous handler.
 class LogCapture
@@ -88,6 +90,103 @@ public:
 private:
     QByteArray m_response;
     QByteArray m_received;
+};
+
+// A loopback HTTP peer that streams one large JSON answer as fast as the client takes it, and
+// notes whether the client hung up before the last byte.
+class StreamingHttpServer : public QTcpServer
+{
+public:
+    StreamingHttpServer(qint64 bodySize, bool chunked)
+        : m_bodySize(bodySize)
+        , m_chunked(chunked)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                if (m_socket) {
+                    socket->abort();
+                    continue;
+                }
+                m_socket = socket;
+                connect(socket, &QTcpSocket::readyRead, this, &StreamingHttpServer::readRequest);
+                connect(socket, &QTcpSocket::bytesWritten, this, &StreamingHttpServer::feed);
+                connect(socket, &QTcpSocket::disconnected, this, [this] { m_hungUpEarly = !m_finished; });
+                connect(socket, &QTcpSocket::errorOccurred, this, [this] { m_hungUpEarly = !m_finished; });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    qint64 bodyBytesQueued() const { return m_queued; }
+    bool finished() const { return m_finished; }
+    bool hungUpEarly() const { return m_hungUpEarly; }
+
+    // {"success": true, "errCode": 0, "message": "", "data": "xx...x"} of exactly size bytes.
+    static QByteArray prefix() { return R"({"success":true,"errCode":0,"message":"","data":")"; }
+    static QByteArray suffix() { return R"("})"; }
+
+private:
+    static constexpr qint64 PieceBytes = 64 * 1024;
+    static constexpr qint64 QueuedBytes = 256 * 1024;
+
+    void readRequest()
+    {
+        m_request += m_socket->readAll();
+        if (m_started || !m_request.contains("\r\n\r\n"))
+            return;
+        m_started = true;
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        head += m_chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                          : "Content-Length: " + QByteArray::number(m_bodySize) + "\r\n";
+        m_socket->write(head + "\r\n");
+        feed();
+    }
+
+    QByteArray bodyPiece(qint64 at, qint64 size) const
+    {
+        QByteArray piece(int(size), 'x');
+        const QByteArray head = prefix();
+        for (qint64 i = at; i < qMin<qint64>(at + size, head.size()); ++i)
+            piece[int(i - at)] = head.at(int(i));
+        const qint64 tailStart = m_bodySize - suffix().size();
+        for (qint64 i = qMax(at, tailStart); i < at + size; ++i)
+            piece[int(i - at)] = suffix().at(int(i - tailStart));
+        return piece;
+    }
+
+    void feed()
+    {
+        if (!m_started || m_hungUpEarly || m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (m_queued < m_bodySize && m_socket->bytesToWrite() < QueuedBytes) {
+            const qint64 size = qMin(PieceBytes, m_bodySize - m_queued);
+            const QByteArray piece = bodyPiece(m_queued, size);
+            if (m_chunked)
+                m_socket->write(QByteArray::number(size, 16) + "\r\n" + piece + "\r\n");
+            else
+                m_socket->write(piece);
+            m_queued += size;
+        }
+        if (m_queued == m_bodySize && !m_endQueued) {
+            m_endQueued = true;
+            if (m_chunked)
+                m_socket->write("0\r\n\r\n");
+        }
+        if (m_endQueued && m_socket->bytesToWrite() == 0) {
+            m_finished = true;
+            m_socket->disconnectFromHost();
+        }
+    }
+
+    qint64 m_bodySize;
+    bool m_chunked;
+    QTcpSocket* m_socket = nullptr;
+    QByteArray m_request;
+    bool m_started = false;
+    qint64 m_queued = 0;
+    bool m_endQueued = false;
+    bool m_finished = false;
+    bool m_hungUpEarly = false;
 };
 
 QByteArray cannedResponse(const QByteArray& status, const QByteArray& type, const QByteArray& body)
@@ -170,6 +269,10 @@ private slots:
     void requester_failureAnswersOnce_data();
     void requester_failureAnswersOnce();
     void requester_neverLogsSecrets();
+    void requester_oversizedReplyIsCutOff_data();
+    void requester_oversizedReplyIsCutOff();
+    void requester_replyCapIsASetting_data();
+    void requester_replyCapIsASetting();
     void versionChecker_answersOnce_data();
     void versionChecker_answersOnce();
     void versionChecker_pendingChecksEachAnswerOnce();
@@ -435,6 +538,76 @@ void tst_Wirehub::requester_neverLogsSecrets()
         for (const QString& value : secrets)
             QVERIFY2(!logged.contains(value), qPrintable("logged a secret: " + value));
     }
+}
+
+void tst_Wirehub::requester_oversizedReplyIsCutOff_data()
+{
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<qint64>("bodySize");
+    QTest::addColumn<bool>("tooLarge");
+
+    QTest::newRow("Content-Length over the cap") << false << 64 * TestMaxReplyBytes << true;
+    QTest::newRow("chunked past the cap") << true << 64 * TestMaxReplyBytes << true;
+    QTest::newRow("just under the cap") << false << TestMaxReplyBytes - 1 << false;
+}
+
+void tst_Wirehub::requester_oversizedReplyIsCutOff()
+{
+    QFETCH(bool, chunked);
+    QFETCH(qint64, bodySize);
+    QFETCH(bool, tooLarge);
+
+    StreamingHttpServer server(bodySize, chunked);
+    QVERIFY(server.isListening());
+    KcHttpRequester requester;
+    QCOMPARE(requester.maxReplyBytes(), WirehubConstants::DefaultMaxReplyBytes);
+    requester.setMaxReplyBytes(TestMaxReplyBytes);
+    QSignalSpy answers(&requester, SIGNAL(sglHttpRequestFinish(QString, QJsonObject, QString)));
+    requester.sendRequestEx({}, "api/large", server.baseUrl(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, AnswerTimeoutMs);
+    QTest::qWait(SecondAnswerWatchMs);
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.first().at(0).toString(), QStringLiteral("api/large"));
+    const QJsonObject reply = answers.first().at(1).toJsonObject();
+
+    if (!tooLarge) {
+        QCOMPARE(reply.value("success").toBool(), true);
+        QCOMPARE(reply.value("data").toString().size(),
+                 int(bodySize - StreamingHttpServer::prefix().size() - StreamingHttpServer::suffix().size()));
+        QTRY_VERIFY_WITH_TIMEOUT(server.finished(), AnswerTimeoutMs);
+        QVERIFY(!server.hungUpEarly());
+        return;
+    }
+    QCOMPARE(reply.value("success").toBool(), false);
+    QCOMPARE(reply.value("errCode").toInt(), WirehubConstants::ErrCodeTooLarge);
+    QVERIFY(reply.value("data").isNull());
+    QVERIFY(!reply.value("message").toString().isEmpty());
+    // Cut off while it arrived, so memory stayed bounded: the server saw the client hang up long
+    // before its last byte (what it queued beyond the cap sat in socket buffers).
+    QTRY_VERIFY_WITH_TIMEOUT(server.hungUpEarly(), AnswerTimeoutMs);
+    QVERIFY2(server.bodyBytesQueued() < bodySize / 2, qPrintable(QString::number(server.bodyBytesQueued())));
+}
+
+void tst_Wirehub::requester_replyCapIsASetting_data()
+{
+    QTest::addColumn<QVariant>("setting"); // httpMaxReplyBytes as version.ini gives it
+    QTest::addColumn<qint64>("cap");
+
+    QTest::newRow("not set") << QVariant() << WirehubConstants::DefaultMaxReplyBytes;
+    QTest::newRow("2048") << QVariant("2048") << qint64(2048);
+    QTest::newRow("not a number") << QVariant("16M") << WirehubConstants::DefaultMaxReplyBytes;
+    QTest::newRow("zero") << QVariant("0") << WirehubConstants::DefaultMaxReplyBytes;
+    QTest::newRow("above the limit") << QVariant("8589934592") << WirehubConstants::MaxReplyBytesLimit;
+}
+
+void tst_Wirehub::requester_replyCapIsASetting()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(qint64, cap);
+    QCoreApplication::instance()->setProperty(WirehubConstants::MaxReplyBytesProperty, setting);
+    const KcHttpRequester requester;
+    QCoreApplication::instance()->setProperty(WirehubConstants::MaxReplyBytesProperty, QVariant());
+    QCOMPARE(requester.maxReplyBytes(), cap);
 }
 
 void tst_Wirehub::versionChecker_answersOnce_data()
