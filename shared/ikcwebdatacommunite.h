@@ -12,7 +12,9 @@ class QObject;
 // MQTT and fetches numbered messages by range.
 // Signals of getObject(): sigNewDataReady(bool ok) (a range fetch finished), sigNewIndex(qlonglong)
 // (a batch of this relay was stored under that number), sigIndexUpdate(qlonglong) (a number was
-// announced on the room's topic; this relay's own numbers are left out while the filter is on).
+// announced on the room's topic; this relay's own numbers are left out while the filter is on),
+// sigRoomSubscribed(QString) (the room's subscription was granted, also after a reconnection:
+// announcements may have been missed, so the receiver fetches what it has not applied yet).
 class IKcWebDataCommunite
 {
 public:

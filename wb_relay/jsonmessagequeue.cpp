@@ -10,19 +10,19 @@ JsonMessageQueue::JsonMessageQueue(int capacity)
 {
 }
 
-bool JsonMessageQueue::tryPut(const QJsonObject& object)
+bool JsonMessageQueue::tryPut(const QJsonObject& object, const QString& tag)
 {
     if (!m_free.tryAcquire(1))
         return false;
     {
         QMutexLocker locker(&m_mutex);
-        m_objects.append(object);
+        m_objects.append(Entry{object, tag});
     }
     m_used.release(1);
     return true;
 }
 
-QString JsonMessageQueue::takeBatch(int* count, int maxCount)
+QString JsonMessageQueue::takeBatch(int* count, int maxCount, QString* tag)
 {
     *count = 0;
     maxCount = qMax(1, maxCount);
@@ -38,9 +38,15 @@ QString JsonMessageQueue::takeBatch(int* count, int maxCount)
             m_used.release(wanted);
             return QString();
         }
-        for (int i = 0; i < wanted && !m_objects.isEmpty(); ++i)
-            taken.append(m_objects.takeFirst());
+        const QString first = m_objects.isEmpty() ? QString() : m_objects.first().tag;
+        while (taken.size() < wanted && !m_objects.isEmpty() && m_objects.first().tag == first)
+            taken.append(m_objects.takeFirst().object);
+        if (tag)
+            *tag = first;
     }
+    // Objects of another tag stay queued for the next batch.
+    if (taken.size() < wanted)
+        m_used.release(wanted - taken.size());
     *count = taken.size();
     return batchText(taken);
 }
@@ -60,7 +66,7 @@ bool JsonMessageQueue::takeOne(QJsonObject* object)
             m_used.release(1);
             return false;
         }
-        *object = m_objects.takeFirst();
+        *object = m_objects.takeFirst().object;
     }
     m_free.release(1);
     return true;

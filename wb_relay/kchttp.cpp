@@ -10,6 +10,13 @@
 
 using namespace KcWebDataConstants;
 
+namespace {
+
+// The room a range request was sent for, carried by the request itself.
+constexpr QNetworkRequest::Attribute RoomAttribute = QNetworkRequest::User;
+
+} // namespace
+
 Kchttp::Kchttp(const QString& room, const KcWebDataSettings& settings, QObject* parent)
     : QObject(parent)
     , m_serviceUrl(settings.serviceUrl)
@@ -34,6 +41,7 @@ void Kchttp::requestMessages(qint64 start, qint64 end)
     QNetworkRequest request(QUrl::fromEncoded(encoded, QUrl::StrictMode));
     // A service that never answers must still end the fetch, or the caller would wait forever.
     request.setTransferTimeout(m_timeoutMs);
+    request.setAttribute(RoomAttribute, m_room);
     m_manager->get(request);
 }
 
@@ -42,6 +50,13 @@ void Kchttp::finishedSlot(QNetworkReply* reply)
     reply->deleteLater();
     if (!reply->url().toString().contains(QLatin1String(GetMsgMarker)))
         return;
+    // The answer to a fetch of a room left meanwhile: its numbers and messages are not this room's.
+    // Nothing is reported; the room's user asks afresh after entering.
+    const QString room = reply->request().attribute(RoomAttribute).toString();
+    if (room != m_room) {
+        qCInfo(lcWebData) << "dropped the answer to a fetch of room" << room << "; the relay is in room" << m_room;
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         qCWarning(lcWebData) << "range request failed:" << reply->error() << "HTTP"
                              << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

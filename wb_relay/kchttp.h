@@ -11,7 +11,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Asks the whiteboard message service for a range of the room's numbered messages ("getmsg") and
-// keeps the body of the last successful answer for the receiving thread. Lives on the GUI thread.
+// keeps the body of the last successful answer for the receiving thread. An answer for a room other
+// than the current one is dropped unreported. Lives on the GUI thread.
 class KCWEBDATACOMMUNITE_EXPORT Kchttp : public QObject
 {
     Q_OBJECT

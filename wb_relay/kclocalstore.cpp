@@ -1,5 +1,6 @@
 #include "kclocalstore.h"
 
+#include "kcpaths.h"
 #include "kcwebdataconstants.h"
 #include "kcwebdatalog.h"
 
@@ -55,6 +56,11 @@ KcLocalStore::~KcLocalStore()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+QString KcLocalStore::defaultFolder()
+{
+    return QDir(KcPaths::programDataRoot()).filePath(QString::fromLatin1(StoreFolder));
+}
+
 QSqlDatabase KcLocalStore::database() const
 {
     if (m_connectionName.isEmpty())
@@ -71,7 +77,7 @@ bool KcLocalStore::openLocalStore(const QString& folder)
 {
     if (!m_connectionName.isEmpty())
         return isOpen();
-    const QString dir = folder.isEmpty() ? QDir::currentPath() : folder;
+    const QString dir = folder.isEmpty() ? defaultFolder() : folder;
     if (!QDir().mkpath(dir))
         qCWarning(lcWebData) << "cannot create the local store folder" << dir;
     m_filePath = QDir(dir).filePath(QString::fromLatin1(StoreFileName));

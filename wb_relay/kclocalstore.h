@@ -18,10 +18,12 @@ public:
     KcLocalStore(const KcLocalStore&) = delete;
     KcLocalStore& operator=(const KcLocalStore&) = delete;
 
-    // Opens "WEBBoard.db" in the folder (created when missing; empty: the working directory) and
+    // Opens "WEBBoard.db" in the folder (created when missing; empty: defaultFolder()) and
     // creates the table when it is not there. The first store of a process uses the connection
     // "zqt", later ones "zqt-2", "zqt-3", ... False when the database did not open.
     bool openLocalStore(const QString& folder = QString());
+    // The classroom's own store folder: VaronClass/WebBoard under the program-data root.
+    static QString defaultFolder();
     bool isOpen() const;
     QString filePath() const { return m_filePath; }
     QString connectionName() const { return m_connectionName; }

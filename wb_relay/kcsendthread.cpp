@@ -223,10 +223,9 @@ void KcSendThread::run()
 
     while (m_running) {
         if (count == 0) {
-            text = m_queue.takeBatch(&count);
+            text = m_queue.takeBatch(&count, MaxBatchMessages, &batchRoom);
             if (count == 0)
                 continue; // woken by stop()
-            batchRoom = room();
             seq = 0;
             attempts = 0;
             delay = m_settings.retryDelayMs;

@@ -15,8 +15,9 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// Posts the relay's queued whiteboard messages: takes a batch of one to five, gets it a sequence
-// number from the service ("getserialnumber") and stores it there under that number ("setmsg").
+// Posts the relay's queued whiteboard messages: takes a batch of one to five queued for one room
+// (the room current when each was queued), gets it a sequence number from the service
+// ("getserialnumber") and stores it there, in that room, under that number ("setmsg").
 // A batch leaves the queue only once the service stored it; until then it is tried again after a
 // delay that doubles up to a bound. Runs from start() until stop().
 class KCWEBDATACOMMUNITE_EXPORT KcSendThread : public QThread
@@ -26,10 +27,11 @@ public:
     explicit KcSendThread(const KcWebDataSettings& settings, QObject* parent = nullptr);
     ~KcSendThread() override;
 
-    // Queues one message without blocking; false when the queue is full.
-    bool tryPut(const QJsonObject& message) { return m_queue.tryPut(message); }
+    // Queues one message for the current room without blocking; false when the queue is full.
+    bool tryPut(const QJsonObject& message) { return m_queue.tryPut(message, room()); }
 
-    // The room of the batches taken from now on.
+    // The room of the messages queued from now on. Messages queued before keep their room: a
+    // batch is always posted to the room it was queued in.
     void setRoom(const QString& room);
     QString room() const;
 

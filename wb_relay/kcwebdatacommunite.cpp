@@ -22,6 +22,7 @@ KcWebDataCommunite::KcWebDataCommunite(const KcWebDataSettings& settings)
     m_http = new Kchttp(QString(), m_settings, this);
     m_mqtt = new MqttClient(m_settings, this);
     connect(m_mqtt, &MqttClient::received, this, &KcWebDataCommunite::slotMqttMSG);
+    connect(m_mqtt, &MqttClient::subscribed, this, &KcWebDataCommunite::slotTopicSubscribed);
 
     m_store.openLocalStore(m_settings.storeFolder);
 
@@ -96,6 +97,10 @@ void KcWebDataCommunite::exitRoom(QString room)
     qCInfo(lcWebData) << "leaving room" << room;
     m_mqtt->unsubscribeTopic(room);
     m_active = false;
+    // They keep the room they were queued in.
+    const int pending = pendingMessages();
+    if (pending > 0)
+        qCInfo(lcWebData) << pending << "message(s) not stored yet are still posted to the room they were queued in";
 }
 
 QMap<qint64, QString> KcWebDataCommunite::getAllLocallMsg(QString room)
@@ -106,6 +111,12 @@ QMap<qint64, QString> KcWebDataCommunite::getAllLocallMsg(QString room)
 void KcWebDataCommunite::deleteMsgByRoom(QString room)
 {
     m_store.deleteMsgByRoom(room);
+}
+
+void KcWebDataCommunite::slotTopicSubscribed(const QString& topic)
+{
+    if (m_active && topic == m_room)
+        emit sigRoomSubscribed(topic);
 }
 
 void KcWebDataCommunite::slotMqttMSG(const QString& msg)

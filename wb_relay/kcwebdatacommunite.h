@@ -47,9 +47,16 @@ signals:
     void sigNewDataReady(bool ok);
     void sigNewIndex(qlonglong seq);
     void sigIndexUpdate(qlonglong seq);
+    // The broker granted the subscription of the current room, at entering it and again after
+    // every reconnection. Announcements sent while it was not subscribed are lost, so the receiving
+    // side fetches what it has not applied yet rather than wait for the next one.
+    void sigRoomSubscribed(const QString& room);
 
 public slots:
     void slotMqttMSG(const QString& msg);
+
+private slots:
+    void slotTopicSubscribed(const QString& topic);
 
 private:
     const KcWebDataSettings m_settings;

@@ -35,6 +35,8 @@ constexpr int MqttKeepAliveSeconds = 60;
 constexpr char StoreDriver[] = "QSQLITE";
 constexpr char StoreConnectionName[] = "zqt";
 constexpr char StoreFileName[] = "WEBBoard.db";
+// Its default folder, under the classroom's program-data root.
+constexpr char StoreFolder[] = "VaronClass/WebBoard";
 
 // The settings file: "wbrelay.ini" beside the program, or the file KC_WBRELAY_INI names.
 constexpr char SettingsFileName[] = "wbrelay.ini";

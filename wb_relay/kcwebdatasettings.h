@@ -31,7 +31,8 @@ struct KCWEBDATACOMMUNITE_EXPORT KcWebDataSettings
     int queueCapacity = KcWebDataConstants::DefaultQueueCapacity;
     // The own-number filter remembers this many of the newest posted numbers.
     int sentMapLimit = KcWebDataConstants::DefaultSentMapLimit;
-    // Folder of "WEBBoard.db"; empty: the working directory.
+    // Folder of "WEBBoard.db"; empty: VaronClass/WebBoard under the program-data root
+    // (KcPaths::programDataRoot(), which KC_DATA_ROOT moves).
     QString storeFolder;
 
     // Reads the file; values it lacks keep their defaults. A missing file gives the defaults.

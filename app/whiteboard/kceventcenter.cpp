@@ -89,6 +89,9 @@ void KcEventCenter::setWebDataCommunite(IKcWebDataCommunite* service)
         return;
     connect(m_webDataObject, SIGNAL(sigNewDataReady(bool)), this, SLOT(slotWebDataReady(bool)));
     connect(m_webDataObject, SIGNAL(sigIndexUpdate(qlonglong)), this, SLOT(slotReceiveUpdateCommand(qlonglong)));
+    // A relay without subscription reports gets no catch-up fetches.
+    if (m_webDataObject->metaObject()->indexOfSignal("sigRoomSubscribed(QString)") >= 0)
+        connect(m_webDataObject, SIGNAL(sigRoomSubscribed(QString)), this, SLOT(slotRoomSubscribed()));
 }
 
 void KcEventCenter::setNetWorkStateMonitor(IKcNetWorkStateMonitor* monitor)
@@ -108,6 +111,22 @@ void KcEventCenter::fetchHistory()
     m_receiveManager->setHistory(true);
     s_webData->mUpdateData(m_currentSeq, -1);
     m_requestAllowed = false;
+}
+
+void KcEventCenter::fetchCatchUp()
+{
+    qCInfo(lcWhiteboard) << "fetching the whiteboard after number" << m_currentSeq;
+    m_catchUpPending = false;
+    m_catchUpInFlight = true;
+    s_webData->mUpdateData(m_currentSeq + 1, -1);
+    m_requestAllowed = false;
+}
+
+void KcEventCenter::slotRoomSubscribed()
+{
+    m_catchUpPending = true;
+    if (m_requestAllowed)
+        updateData();
 }
 
 void KcEventCenter::requestHistoryData()
@@ -141,6 +160,8 @@ void KcEventCenter::exitCourseRoom()
     m_currentSeq = 0;
     m_newestSeq = 0;
     m_requestedEnd = 0;
+    m_catchUpPending = false;
+    m_catchUpInFlight = false;
 }
 
 void KcEventCenter::slotUpdateCurSequence(qlonglong seq)
@@ -166,7 +187,10 @@ void KcEventCenter::slotWebDataReady(bool isRetSuccess)
             m_currentSeq = m_requestedEnd;
     } else {
         qCInfo(lcWhiteboard) << "a whiteboard fetch failed; the range is asked for again";
+        // A failed catch-up is still owed.
+        m_catchUpPending = m_catchUpPending || m_catchUpInFlight;
     }
+    m_catchUpInFlight = false;
     m_requestAllowed = true;
 }
 
@@ -188,7 +212,13 @@ void KcEventCenter::updateData(bool isUpdate)
         requestHistoryData();
         return;
     }
-    if (!s_webData || !m_netCanvasOpen || m_newestSeq <= m_currentSeq)
+    if (!s_webData || !m_netCanvasOpen)
+        return;
+    if (m_catchUpPending) {
+        fetchCatchUp();
+        return;
+    }
+    if (m_newestSeq <= m_currentSeq)
         return;
     m_requestedEnd = m_newestSeq;
     s_webData->mUpdateData(m_currentSeq, m_newestSeq);

@@ -18,6 +18,8 @@ class KcSendManager;
 // program on the IPC channel and leave through the web message relay; the relay's announced
 // numbers are fetched every 50 ms while the shared whiteboard is open, scaled on the receive
 // worker and appended to the stroke segment, after which the canvas program is told to read it.
+// Each time the relay (re)subscribes the room, everything after the current sequence is fetched
+// once, so that numbers announced while it was away from the broker are not waited for in vain.
 class KcEventCenter : public QObject, public IKcEventCenter
 {
     Q_OBJECT
@@ -66,10 +68,15 @@ public slots:
     void slotInternetStatusChanged(bool isNormal);
     void sltRecvMsg(QString str);
     void slotRecvManagerWidget(QString sData);
+    // The relay (re)subscribed the room: announcements may have been lost meanwhile, so the next
+    // fetch asks for everything after the current sequence.
+    void slotRoomSubscribed();
 
 private:
     // The history steps: the next batch includes own messages; fetch from the kept sequence on.
     void fetchHistory();
+    // The catch-up after a subscription: from the number after the current sequence to the newest.
+    void fetchCatchUp();
 
     qint64 m_currentSeq = 0;
     qint64 m_newestSeq = 0;
@@ -77,6 +84,9 @@ private:
     bool m_requestAllowed = true;
     bool m_online = true;
     bool m_netCanvasOpen = false;
+    // A catch-up is owed (a subscription came), or is the fetch in flight.
+    bool m_catchUpPending = false;
+    bool m_catchUpInFlight = false;
     QTimer m_pollTimer;
     KcSendManager* m_sendManager = nullptr;
     KcReceiveManager* m_receiveManager = nullptr;

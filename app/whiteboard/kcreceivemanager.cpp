@@ -49,6 +49,8 @@ void KcReceiveManager::queueBatch(const QMap<qint64, QString>& messages)
     batch.messages = messages;
     batch.history = m_history;
     // Read here, on the GUI thread that writes them, rather than racing it from the worker.
+    batch.room = QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyCourseId).toString()
+                                              : QString();
     batch.localUid = QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyUid).toInt() : 0;
     batch.canvasWidth = appDouble(PropertyCanvasWidth);
     batch.canvasHeight = appDouble(PropertyCanvasHeight);
@@ -171,12 +173,18 @@ QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest)
             continue;
         }
         const QJsonArray envelopes = document.array();
+        int otherRooms = 0;
         for (const QJsonValue& value : envelopes) {
             if (!value.isObject()) {
                 qCWarning(lcWhiteboard) << "message" << seq << "holds an envelope that is no object; skipped";
                 continue;
             }
             const QJsonObject envelope = value.toObject();
+            // Strokes of another room must never be drawn here, whoever posted them into this one.
+            if (envelope.value(QLatin1String(KeyRoomId)).toString() != batch.room) {
+                ++otherRooms;
+                continue;
+            }
             const bool own = envelope.value(QLatin1String(KeySenderUid)).toInt() == batch.localUid;
             if (own ? !batch.history : othersDone)
                 continue;
@@ -200,6 +208,8 @@ QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest)
             stroke.insert(QLatin1String(KeyHeightScale), double(float(batch.canvasHeight / senderHeight)));
             output.append(stroke);
         }
+        if (otherRooms > 0)
+            qCWarning(lcWhiteboard) << "message" << seq << "holds" << otherRooms << "envelope(s) of another room; skipped";
     }
     return output;
 }

@@ -10,9 +10,10 @@
 #include <QWaitCondition>
 
 // The event centre's receive worker: turns each fetched map of relay messages into one record for
-// the canvas program on a thread of its own. It keeps the other classrooms' stroke batches (in a
-// history batch the classroom's own ones too), adds the factors that scale them to the local
-// canvas, and never hands on a message twice when a fetch starts at one already handled.
+// the canvas program on a thread of its own. It keeps the other classrooms' stroke batches of the
+// classroom's room (in a history batch the classroom's own ones too), adds the factors that scale
+// them to the local canvas, and never hands on a message twice when a fetch starts at one already
+// handled.
 class KcReceiveManager : public QThread
 {
     Q_OBJECT
@@ -22,8 +23,8 @@ public:
     // Ends the loop and waits for it.
     ~KcReceiveManager() override;
 
-    // GUI thread. Queues one fetched map with the history flag as it is now, and the local uid and
-    // canvas size as they are now. Dropped while no loop runs or a stop is pending.
+    // GUI thread. Queues one fetched map with the history flag as it is now, and the room, local
+    // uid and canvas size as they are now. Dropped while no loop runs or a stop is pending.
     void queueBatch(const QMap<qint64, QString>& messages);
 
     // GUI thread only: the next queued batch includes the classroom's own messages.
@@ -54,6 +55,7 @@ private:
     {
         QMap<qint64, QString> messages;
         bool history = false;
+        QString room;
         int localUid = 0;
         double canvasWidth = 0;
         double canvasHeight = 0;

@@ -1,26 +1,23 @@
-// Sustained whiteboard messages per second through two relays in one room (post, MQTT
-// announcement heard by the other relay) with 0 and 100 ms of service delay on every request,
-// against a naive sender that posts each message alone with its own number request; and the
-// relay's local SQLite store (insert, first row of a room) against a plain QMap.
+// Sustained whiteboard messages (one per stroke batch of the canvas program) per second through two
+// relays in one room, each message counted once it is stored and its number announced to the other
+// relay, with 0, 10 and 100 ms of service delay on every request; against the floor of a sender
+// that would not batch: one HTTP round trip to the same service per stroke batch. The relay needs
+// two round trips (number, post) per post of up to five messages, so its batching has to beat that.
 //
 //   bench_relay [--benchmark_min_time=0.01]   (the CI smoke run uses the short time)
 #include "kcbenchservices.h"
 #include "kcbenchspin.h"
-#include "kclocalstore.h"
 #include "kcratioreporter.h"
 #include "kcwebdatacommunite.h"
 #include "mqttclient.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -33,9 +30,6 @@
 namespace {
 
 constexpr int WaitMs = 60000;
-constexpr int StoreRooms = 10;
-constexpr int StoreRowsPerRoom = 100;
-
 
 KcBenchServices* s_env = nullptr;
 
@@ -90,7 +84,6 @@ std::unique_ptr<KcWebDataCommunite> enteredRelay(const QString& room)
     settings.serviceUrl = s_env->services.baseUrl();
     settings.brokerHost = s_env->broker.host();
     settings.brokerPort = s_env->broker.port();
-    settings.storeFolder = QDir(s_env->roots.path()).filePath("store");
     auto relay = std::make_unique<KcWebDataCommunite>(settings);
     bool subscribed = false;
     QObject::connect(relay->findChild<MqttClient*>(), &MqttClient::subscribed, [&subscribed] { subscribed = true; });
@@ -147,27 +140,32 @@ void BM_RelayThroughput(benchmark::State& state)
     setDelay(0);
 }
 
-// The baseline: each message alone, with its own number request and post, one after the other.
-void BM_NaivePost(benchmark::State& state)
+// The floor: one round trip per stroke batch to the same service, carrying its message. It goes to a
+// number that already holds the same text, so that the service answers success without storing or
+// announcing anything: what is measured is the round trip alone, with no relay in the process.
+void BM_RoundTripFloor(benchmark::State& state)
 {
     const int delayMs = int(state.range(0));
-    if (!s_env->ready() || !setDelay(delayMs)) {
+    if (!s_env->ready() || !setDelay(0)) {
         state.SkipWithError(qPrintable("services not ready: " + s_env->error()));
         return;
     }
     const QString room = uniqueRoom();
     const QByteArray base = s_env->services.baseUrl().toUtf8();
     QNetworkAccessManager manager;
+    const QByteArray seq = get(manager, QUrl(QString::fromUtf8(base + "/getserialnumber"))).trimmed();
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{envelope(1, room)}).toJson());
+    const QUrl post = QUrl::fromEncoded(base + "/setmsg?curseq=" + seq + "&content=" + QUrl::toPercentEncoding(text)
+                                        + "&room=" + QUrl::toPercentEncoding(room));
+    if (!QJsonDocument::fromJson(get(manager, post)).object().value("success").toBool() || !setDelay(delayMs)) {
+        state.SkipWithError("the service refused the floor's message");
+        return;
+    }
     const int messages = messagesFor(delayMs);
-    int localNum = 0;
     for (auto _ : state) {
         for (int i = 0; i < messages; ++i) {
-            const QByteArray seq = get(manager, QUrl(QString::fromUtf8(base + "/getserialnumber"))).trimmed();
-            const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{envelope(++localNum, room)}).toJson());
-            const QUrl post = QUrl::fromEncoded(base + "/setmsg?curseq=" + seq + "&content=" + QUrl::toPercentEncoding(text)
-                                                + "&room=" + QUrl::toPercentEncoding(room));
             if (!QJsonDocument::fromJson(get(manager, post)).object().value("success").toBool()) {
-                state.SkipWithError("the service refused a post");
+                state.SkipWithError("the service refused a round trip");
                 return;
             }
         }
@@ -176,94 +174,10 @@ void BM_NaivePost(benchmark::State& state)
     setDelay(0);
 }
 
-BENCHMARK(BM_NaivePost)->Arg(0)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RelayThroughput)->Arg(0)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-QString storedText(int i)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{envelope(i, "store")}).toJson(QJsonDocument::Compact));
-}
-
-void BM_StoreInsert(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    KcLocalStore store;
-    if (!dir.isValid() || !store.openLocalStore(dir.path())) {
-        state.SkipWithError("cannot open the store");
-        return;
-    }
-    const QString text = storedText(1);
-    qint64 id = 0;
-    for (auto _ : state) {
-        ++id;
-        if (!store.insertMsg(id, QStringLiteral("room-%1").arg(id % StoreRooms), text)) {
-            state.SkipWithError("insert failed");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-// The baseline: the same rows in memory.
-void BM_MapInsert(benchmark::State& state)
-{
-    QMap<QString, QMap<qint64, QString>> rooms;
-    const QString text = storedText(1);
-    qint64 id = 0;
-    for (auto _ : state) {
-        ++id;
-        rooms[QStringLiteral("room-%1").arg(id % StoreRooms)].insert(id, text);
-        benchmark::DoNotOptimize(rooms);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_StoreSelectFirst(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    KcLocalStore store;
-    if (!dir.isValid() || !store.openLocalStore(dir.path())) {
-        state.SkipWithError("cannot open the store");
-        return;
-    }
-    QSqlDatabase::database(store.connectionName()).transaction();
-    for (int i = 0; i < StoreRooms * StoreRowsPerRoom; ++i)
-        store.insertMsg(i + 1, QStringLiteral("room-%1").arg(i % StoreRooms), storedText(i));
-    QSqlDatabase::database(store.connectionName()).commit();
-    int i = 0;
-    for (auto _ : state) {
-        const QMap<qint64, QString> first = store.getAllLocallMsg(QStringLiteral("room-%1").arg(i++ % StoreRooms));
-        if (first.size() != 1) {
-            state.SkipWithError("no row found");
-            return;
-        }
-        benchmark::DoNotOptimize(first);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_MapSelectFirst(benchmark::State& state)
-{
-    QMap<QString, QMap<qint64, QString>> rooms;
-    for (int i = 0; i < StoreRooms * StoreRowsPerRoom; ++i)
-        rooms[QStringLiteral("room-%1").arg(i % StoreRooms)].insert(i + 1, storedText(i));
-    int i = 0;
-    for (auto _ : state) {
-        const QMap<qint64, QString>& room = rooms[QStringLiteral("room-%1").arg(i++ % StoreRooms)];
-        QMap<qint64, QString> first;
-        first.insert(room.firstKey(), room.first());
-        benchmark::DoNotOptimize(first);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-BENCHMARK(BM_MapInsert);
-BENCHMARK(BM_StoreInsert);
-BENCHMARK(BM_MapSelectFirst);
-BENCHMARK(BM_StoreSelectFirst);
+BENCHMARK(BM_RoundTripFloor)->Arg(0)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayThroughput)->Arg(0)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -281,13 +195,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    reporter.printRatio("relay / naive poster, no service delay (messages per second)", "BM_RelayThroughput/0/real_time",
-                        "BM_NaivePost/0/real_time");
-    reporter.printRatio("relay / naive poster, 100 ms service delay (messages per second)",
-                        "BM_RelayThroughput/100/real_time", "BM_NaivePost/100/real_time");
-    reporter.printRatio("SQLite store / QMap, insert (rows per second)", "BM_StoreInsert", "BM_MapInsert");
-    reporter.printRatio("SQLite store / QMap, first row of a room (reads per second)", "BM_StoreSelectFirst",
-                        "BM_MapSelectFirst");
+    reporter.printRatio("relay / one round trip per stroke batch, no service delay (messages per second)",
+                        "BM_RelayThroughput/0/real_time", "BM_RoundTripFloor/0/real_time");
+    reporter.printRatio("relay / one round trip per stroke batch, 10 ms service delay (messages per second)",
+                        "BM_RelayThroughput/10/real_time", "BM_RoundTripFloor/10/real_time");
+    reporter.printRatio("relay / one round trip per stroke batch, 100 ms service delay (messages per second)",
+                        "BM_RelayThroughput/100/real_time", "BM_RoundTripFloor/100/real_time");
     s_env = nullptr;
     return 0;
 }

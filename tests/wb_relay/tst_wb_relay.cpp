@@ -31,6 +31,10 @@
 namespace {
 
 constexpr int WaitMs = 20000;
+// A wait that a relay's thread sits in unless it is woken (a number request, a retry delay), and
+// the bound its destruction must keep: far below, so that only a thread left waiting misses it.
+constexpr int UnwokenWaitMs = 30000;
+constexpr int DestructionBoundMs = 5000;
 
 const QString RelayUser = QStringLiteral("wb-relay-user");
 const QString RelayPassword = QStringLiteral("wb-relay-pw-31415");
@@ -164,12 +168,14 @@ private slots:
     void rangeAnswers_data();
     void rangeAnswers();
     void fullQueueRefusesAndKeepsTheRest();
+    void roomSwitchKeepsQueuedBatchesInTheirRoom();
+    void fetchOfALeftRoomIsDropped();
     void brokerRestartResumesNotifications();
     void destructionEndsThreads_data();
     void destructionEndsThreads();
     void localStore_data();
     void localStore();
-    void storeDefaultsToWorkingDirectory();
+    void storeUnderTheDataRoot();
     void secretsNeverLogged();
 
 private:
@@ -654,6 +660,62 @@ void TstWbRelay::fullQueueRefusesAndKeepsTheRest()
     QTRY_COMPARE_WITH_TIMEOUT(localNumbers(storedBatches(room)), range(0, 200), WaitMs);
 }
 
+void TstWbRelay::roomSwitchKeepsQueuedBatchesInTheirRoom()
+{
+    const QString roomX = uniqueRoom();
+    const QString roomY = uniqueRoom();
+    auto relay = enteredRelay(roomX);
+    QVERIFY(relay);
+
+    // x1 holds the sending thread in its number request while x2 and x3 wait in the queue.
+    const int numbersBefore = requestCount("/getserialnumber");
+    QVERIFY(setFault("getserialnumber", "delay", 1, 600));
+    QVERIFY(relay->mSendDataToServer(envelope(1, roomX)));
+    QTRY_VERIFY_WITH_TIMEOUT(requestCount("/getserialnumber") > numbersBefore, WaitMs);
+    QVERIFY(relay->mSendDataToServer(envelope(2, roomX)));
+    QVERIFY(relay->mSendDataToServer(envelope(3, roomX)));
+    relay->exitRoom(roomX);
+    relay->setRoomID(roomY);
+    QVERIFY(relay->mSendDataToServer(envelope(1, roomY)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(relay->pendingMessages(), 0, WaitMs);
+    QCOMPARE(localNumbers(storedBatches(roomX)), range(1, 3));
+    // Nothing of room X in room Y, and no post mixes the rooms.
+    QCOMPARE(localNumbers(storedBatches(roomY)), QList<int>{1});
+    for (const QString& room : {roomX, roomY}) {
+        for (const QJsonObject& post : posts(room)) {
+            for (const QJsonValue& value : QJsonDocument::fromJson(post.value("content").toString().toUtf8()).array())
+                QCOMPARE(value.toObject().value("roomid").toString(), room);
+        }
+    }
+}
+
+void TstWbRelay::fetchOfALeftRoomIsDropped()
+{
+    const QString roomX = uniqueRoom();
+    auto relay = enteredRelay(roomX);
+    QVERIFY(relay);
+    QSignalSpy index(relay.get(), &KcWebDataCommunite::sigNewIndex);
+    QVERIFY(relay->mSendDataToServer(envelope(1, roomX)));
+    QVERIFY(index.wait(WaitMs));
+
+    // The answer for room X comes after the relay moved on to room Y.
+    auto* fetcher = relay->findChild<QNetworkAccessManager*>();
+    QVERIFY(fetcher);
+    QSignalSpy answered(fetcher, &QNetworkAccessManager::finished);
+    QSignalSpy ready(relay.get(), &KcWebDataCommunite::sigNewDataReady);
+    const int fetchesBefore = requestCount("/getmsg");
+    QVERIFY(setFault("getmsg", "delay", 1, 500));
+    relay->mUpdateData(0, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(requestCount("/getmsg") > fetchesBefore, WaitMs);
+    relay->exitRoom(roomX);
+    relay->setRoomID(uniqueRoom());
+    QVERIFY(answered.wait(WaitMs));
+    // Taken, it would be reported within moments.
+    QVERIFY(!ready.wait(500));
+    QVERIFY(relay->mReceiveData().isEmpty());
+}
+
 void TstWbRelay::brokerRestartResumesNotifications()
 {
     const QString room = uniqueRoom();
@@ -713,7 +775,7 @@ void TstWbRelay::destructionEndsThreads_data()
     QTest::addColumn<bool>("send");
 
     QTest::newRow("idle") << QString() << QString() << 0 << false;
-    QTest::newRow("waiting for a number") << "getserialnumber" << "delay" << 5000 << true;
+    QTest::newRow("waiting for a number") << "getserialnumber" << "delay" << UnwokenWaitMs << true;
     QTest::newRow("retrying a refused post") << "setmsg" << "refuse" << 0 << true;
 }
 
@@ -726,9 +788,9 @@ void TstWbRelay::destructionEndsThreads()
 
     const QString room = uniqueRoom();
     KcWebDataSettings settings = relaySettings();
-    settings.serialTimeoutMs = 60000;
-    settings.retryDelayMs = 5000;
-    settings.retryMaxDelayMs = 5000;
+    settings.serialTimeoutMs = UnwokenWaitMs;
+    settings.retryDelayMs = UnwokenWaitMs;
+    settings.retryMaxDelayMs = UnwokenWaitMs;
     auto relay = enteredRelay(room, settings);
     QVERIFY(relay);
     if (!mode.isEmpty())
@@ -738,9 +800,13 @@ void TstWbRelay::destructionEndsThreads()
         QVERIFY(relay->mSendDataToServer(envelope(1, room)));
         QTRY_VERIFY_WITH_TIMEOUT(requestCount("/" + endpoint) > before, WaitMs);
     }
-    QSignalSpy gone(relay.get(), &QObject::destroyed);
+    // The destructor wakes both threads wherever they wait; one left waiting holds it for
+    // UnwokenWaitMs.
+    QElapsedTimer destroying;
+    destroying.start();
     relay.reset();
-    QCOMPARE(gone.size(), 1);
+    const qint64 tookMs = destroying.elapsed();
+    QVERIFY2(tookMs < DestructionBoundMs, qPrintable(QStringLiteral("the relay took %1 ms to end").arg(tookMs)));
 }
 
 void TstWbRelay::localStore_data()
@@ -788,23 +854,32 @@ void TstWbRelay::localStore()
     QCOMPARE(relay.getAllLocallMsg("other").value(9), QStringLiteral("kept"));
 }
 
-void TstWbRelay::storeDefaultsToWorkingDirectory()
+void TstWbRelay::storeUnderTheDataRoot()
 {
-    const QString previous = QDir::currentPath();
-    const QString folder = QDir(m_roots.path()).filePath("cwd");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QDir::setCurrent(folder));
+    // A relay without a store folder set, run from an empty working folder, under a data root of
+    // its own.
+    const QString previousFolder = QDir::currentPath();
+    const QByteArray previousRoot = qgetenv("KC_DATA_ROOT");
+    const QString workFolder = QDir(m_roots.path()).filePath("cwd");
+    const QString dataRoot = QDir(m_roots.path()).filePath("data-" + QUuid::createUuid().toString(QUuid::Id128));
+    QVERIFY(QDir().mkpath(workFolder));
+    QVERIFY(QDir::setCurrent(workFolder));
+    qputenv("KC_DATA_ROOT", dataRoot.toUtf8());
     {
-        KcLocalStore store;
-        const bool opened = store.openLocalStore();
-        QDir::setCurrent(previous);
-        QVERIFY(opened);
-        QCOMPARE(QFileInfo(store.filePath()).canonicalFilePath(),
-                 QFileInfo(QDir(folder).filePath("WEBBoard.db")).canonicalFilePath());
+        KcWebDataSettings settings = relaySettings();
+        settings.storeFolder.clear();
+        KcWebDataCommunite relay(settings);
     }
-    // A second start in the same folder finds the table.
+    qputenv("KC_DATA_ROOT", previousRoot);
+    QDir::setCurrent(previousFolder);
+
+    const QString file = QDir(dataRoot).filePath("VaronClass/WebBoard/WEBBoard.db");
+    QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+    QVERIFY(QDir(workFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+
+    // A second start finds the table.
     KcLocalStore again;
-    QVERIFY(again.openLocalStore(folder));
+    QVERIFY(again.openLocalStore(QFileInfo(file).absolutePath()));
     QVERIFY(again.insertMsg(1, "r", "m"));
     QCOMPARE(again.countMsgByRoom("r"), 1);
 }

@@ -39,6 +39,8 @@ public:
 signals:
     void sigNewDataReady(bool ok);
     void sigIndexUpdate(qlonglong seq);
+    // Emitted by the test: the room's subscription was granted (again).
+    void sigRoomSubscribed(const QString& room);
 
 private:
     QMap<qint64, QString> m_fetched;

@@ -84,6 +84,7 @@ private slots:
     void receivedBatchesAreScaled_data();
     void receivedBatchesAreScaled();
     void handledMessagesAreNotReplayed();
+    void subscriptionFetchesWhatWasMissed();
     void quickExitAndEnterKeepOneWorker_data();
     void quickExitAndEnterKeepOneWorker();
 
@@ -309,6 +310,10 @@ void TstEventCenter::receivedBatchesAreScaled_data()
                                     << QStringList{"r1"};
     QTest::newRow("no command array") << QStringList{message({noCmdarr, envelope(RemoteUid, "r1")})} << false
                                       << QStringList{"r1"};
+    QJsonObject otherRoom = envelope(RemoteUid, "elsewhere");
+    otherRoom.insert("roomid", "room-2");
+    QTest::newRow("envelope of another room") << QStringList{message({otherRoom, envelope(RemoteUid, "r1")})} << false
+                                              << QStringList{"r1"};
 }
 
 void TstEventCenter::receivedBatchesAreScaled()
@@ -373,6 +378,53 @@ void TstEventCenter::handledMessagesAreNotReplayed()
     QCOMPARE(oidsOf(records.at(3)), QStringList{"d"});
 }
 
+void TstEventCenter::subscriptionFetchesWhatWasMissed()
+{
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+
+    // Stored while the relay was away from the broker: nobody announces them.
+    m_relay->roomMessages.insert(2, message({envelope(RemoteUid, "b")}));
+    m_relay->roomMessages.insert(3, message({envelope(RemoteUid, "c")}));
+    poll();
+    QCOMPARE(m_relay->requests.size(), 1);
+
+    // Subscribed again: everything after the number applied last, to the newest.
+    emit m_relay->sigRoomSubscribed(Room);
+    QCOMPARE(m_relay->requests.last(), Range(2, -1));
+    // A failed catch-up is asked again.
+    QVERIFY(m_relay->answer(false));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(2, -1));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 3);
+
+    // A subscription during a fetch is caught up after it.
+    m_relay->publish(4, message({envelope(RemoteUid, "d")}));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(3, 4));
+    m_relay->roomMessages.insert(5, message({envelope(RemoteUid, "e")}));
+    emit m_relay->sigRoomSubscribed(Room);
+    QCOMPARE(m_relay->requests.size(), 4);
+    QVERIFY(m_relay->answer(true));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(5, -1));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 5);
+    poll();
+    QCOMPARE(m_relay->requests.size(), 5);
+
+    const QList<QByteArray> records = waitForRecords(4);
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(oidsOf(records.at(0)), QStringList{"a"});
+    QCOMPARE(oidsOf(records.at(1)), (QStringList{"b", "c"}));
+    QCOMPARE(oidsOf(records.at(2)), QStringList{"d"});
+    QCOMPARE(oidsOf(records.at(3)), QStringList{"e"});
+}
+
 void TstEventCenter::quickExitAndEnterKeepOneWorker_data()
 {
     QTest::addColumn<int>("cycles");
@@ -397,19 +449,30 @@ void TstEventCenter::quickExitAndEnterKeepOneWorker()
     QCOMPARE(waitForRecords(1).size(), 1);
     QTRY_COMPARE(m_centre->currentSequence(), 1);
 
+    // The worker's loops that begin and end, counted on this thread.
+    QObject counter;
+    int loopsStarted = 0;
+    int loopsEnded = 0;
+    connect(worker, &QThread::started, &counter, [&loopsStarted] { ++loopsStarted; }, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, &counter, [&loopsEnded] { ++loopsEnded; }, Qt::QueuedConnection);
+
     for (int i = 0; i < cycles; ++i) {
         m_centre->exitCourseRoom();
         if (letLoopEnd)
             QTRY_VERIFY(!worker->isRunning());
         m_centre->enterCourseRoom();
     }
-    QCOMPARE(m_centre->findChildren<KcReceiveManager*>().size(), 1);
     QCOMPARE(m_centre->currentSequence(), 0);
     QCOMPARE(m_centre->newestSequence(), 0);
     QVERIFY(m_relay->inRoom);
 
     // Give a pending stop every chance to end the loop wrongly, then check it still works.
     QTest::qWait(50);
+    // Every loop that ended was followed by exactly one new one: one loop runs, as before. (A new
+    // loop's start is reported from its thread, so it may come a moment later.)
+    QTRY_COMPARE(loopsStarted, loopsEnded);
+    if (letLoopEnd)
+        QCOMPARE(loopsEnded, cycles);
     QVERIFY(worker->isRunning());
     QVERIFY(worker->isLoopRunning());
     m_relay->publish(2, message({envelope(RemoteUid, "after")}));

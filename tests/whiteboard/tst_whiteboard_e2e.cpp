@@ -2,6 +2,7 @@
 // service: classroom A (a child process with its stand-in canvas program beside it, in a runtime
 // folder of their own) draws; classroom B is this process (application properties are per
 // process), and its stand-in canvas program, a child in B's runtime folder, replays the strokes.
+// The service's fault injector and a broker restart stand in for a failing back end and network.
 #include "kcclassroomservices.h"
 #include "kceventcenter.h"
 #include "kcmosquitto.h"
@@ -63,13 +64,18 @@ class TstWhiteboardE2e : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void strokesReachTheOtherClassroomScaled();
     void malformedInputIsDroppedWithoutHarm();
     void senderWithoutCanvasSizeIsRejected();
+    void serviceFaultsLoseNoStroke_data();
+    void serviceFaultsLoseNoStroke();
+    void silentBrokerOutageLosesNoStroke();
     void quickExitAndEnterKeepsReceiving();
 
 private:
+    bool setFault(const QString& endpoint, const QString& mode, int count = 1, int ms = 0) const;
     // The replayed commands of the stroke oid at B's canvas.
     QList<QJsonObject> replayedAtB(const QString& oid, const QString& type = QString()) const;
     bool waitForStrokeAtB(const QString& oid);
@@ -105,11 +111,13 @@ void TstWhiteboardE2e::initTestCase()
     QCoreApplication::instance()->setProperty("courseid", m_room);
     QCoreApplication::instance()->setProperty("canvasWidth", int(WidthB));
     QCoreApplication::instance()->setProperty("canvasHeight", int(HeightB));
+    // Both relays reconnect to the broker at the shipped interval, later than the service does
+    // (after 1 s): announcements it repeats at once after an outage find no subscriber.
     KcWebDataSettings settings;
     settings.serviceUrl = m_services->baseUrl();
     settings.brokerHost = m_broker.host();
     settings.brokerPort = m_broker.port();
-    settings.reconnectIntervalMs = 1000;
+    settings.fetchTimeoutMs = 1500;
     settings.storeFolder = QDir(m_roots.path()).filePath("store-b");
     m_relayB = std::make_unique<KcWebDataCommunite>(settings);
     m_centreB = std::make_unique<KcEventCenter>();
@@ -127,7 +135,8 @@ void TstWhiteboardE2e::initTestCase()
     QFile ini(iniPath);
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ini.write(QStringLiteral("[wbrelay]\nserviceUrl=%1\nbrokerHost=%2\nbrokerPort=%3\nreconnectIntervalMs=1000\nstoreFolder=%4\n")
+    ini.write(QStringLiteral("[wbrelay]\nserviceUrl=%1\nbrokerHost=%2\nbrokerPort=%3\nstoreFolder=%4\n"
+                             "serialTimeoutMs=1000\npostTimeoutMs=1500\nretryDelayMs=50\nretryMaxDelayMs=200\n")
                       .arg(m_services->baseUrl(), m_broker.host())
                       .arg(m_broker.port())
                       .arg(QDir(m_roots.path()).filePath("store-a"))
@@ -144,6 +153,11 @@ void TstWhiteboardE2e::initTestCase()
     QVERIFY2(m_canvasA.start(KC_WB_CANVAS_STANDIN, {}, environmentA, WaitMs), qPrintable(m_canvasA.errorString()));
 }
 
+void TstWhiteboardE2e::cleanup()
+{
+    QVERIFY(setFault("*", "none"));
+}
+
 void TstWhiteboardE2e::cleanupTestCase()
 {
     m_canvasA.stop();
@@ -154,6 +168,18 @@ void TstWhiteboardE2e::cleanupTestCase()
     m_centreB.reset();
     m_relayB.reset();
     m_services.reset();
+}
+
+bool TstWhiteboardE2e::setFault(const QString& endpoint, const QString& mode, int count, int ms) const
+{
+    QUrl url(m_services->baseUrl() + "/_test/faults");
+    QUrlQuery query;
+    query.addQueryItem("endpoint", endpoint);
+    query.addQueryItem("mode", mode);
+    query.addQueryItem("count", QString::number(count));
+    query.addQueryItem("ms", QString::number(ms));
+    url.setQuery(query);
+    return QJsonDocument::fromJson(httpGet(url)).object().value("success").toBool();
 }
 
 QList<QJsonObject> TstWhiteboardE2e::replayedAtB(const QString& oid, const QString& type) const
@@ -264,6 +290,54 @@ void TstWhiteboardE2e::strokesReachTheOtherClassroomScaled()
         QVERIFY2(!oids.contains(QJsonDocument::fromJson(line.toUtf8()).object().value("oid").toString()), qPrintable(line));
 }
 
+void TstWhiteboardE2e::serviceFaultsLoseNoStroke_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ms");
+
+    // A's posts.
+    QTest::newRow("number request fails") << "getserialnumber" << "error" << 2 << 0;
+    QTest::newRow("unreadable number") << "getserialnumber" << "garbage" << 2 << 0;
+    QTest::newRow("silent number service") << "getserialnumber" << "delay" << 1 << 2500;
+    QTest::newRow("post refused") << "setmsg" << "refuse" << 2 << 0;
+    QTest::newRow("post fails") << "setmsg" << "error" << 2 << 0;
+    QTest::newRow("silent post") << "setmsg" << "delay" << 1 << 3000;
+    // B's fetches.
+    QTest::newRow("fetch fails") << "getmsg" << "error" << 2 << 0;
+    QTest::newRow("unreadable fetch") << "getmsg" << "garbage" << 2 << 0;
+    QTest::newRow("fetch refused") << "getmsg" << "refuse" << 2 << 0;
+    QTest::newRow("silent fetch") << "getmsg" << "delay" << 1 << 3000;
+}
+
+void TstWhiteboardE2e::serviceFaultsLoseNoStroke()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, mode);
+    QFETCH(int, count);
+    QFETCH(int, ms);
+
+    const QString prefix = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + '-';
+    const QStringList oids{prefix + "1", prefix + "2", prefix + "3"};
+    QVERIFY(setFault(endpoint, mode, count, ms));
+    for (const QString& oid : oids)
+        m_canvasA.writeLine(strokeBatch(oid, 100, 90));
+
+    for (const QString& oid : oids)
+        QVERIFY2(waitForStrokeAtB(oid), qPrintable(oid));
+    // Each once, in the order drawn, scaled to B's canvas.
+    QStringList drawn;
+    for (const QString& line : m_canvasB.linesAfter("stroke")) {
+        const QJsonObject command = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (command.value("m_type").toString() == "D" && command.value("oid").toString().startsWith(prefix)) {
+            drawn.append(command.value("oid").toString());
+            QCOMPARE(command.value("x").toDouble(), 100 * double(float(WidthB / WidthA)));
+        }
+    }
+    QCOMPARE(drawn, oids);
+}
+
 void TstWhiteboardE2e::malformedInputIsDroppedWithoutHarm()
 {
     // From A's canvas program: texts the event centre must not pass on.
@@ -314,22 +388,69 @@ void TstWhiteboardE2e::senderWithoutCanvasSizeIsRejected()
     QVERIFY(replayedAtB("zero").isEmpty());
 }
 
+void TstWhiteboardE2e::silentBrokerOutageLosesNoStroke()
+{
+    constexpr int BeforeOutage = 40;
+    constexpr int DuringOutage = 5;
+    constexpr int OutageMs = 7000;
+    const auto oid = [](int i) { return QStringLiteral("outage-%1").arg(i); };
+
+    for (int i = 1; i <= BeforeOutage; ++i)
+        m_canvasA.writeLine(strokeBatch(oid(i), i, i));
+    for (int i = 1; i <= BeforeOutage; ++i)
+        QVERIFY2(waitForStrokeAtB(oid(i)), qPrintable(oid(i)));
+
+    auto* mqttB = m_relayB->findChild<MqttClient*>();
+    QSignalSpy lostB(mqttB, &MqttClient::disconnected);
+    QSignalSpy backB(mqttB, &MqttClient::subscribed);
+    const int linesOfA = m_classroomA.lineCount();
+    QElapsedTimer outage;
+    outage.start();
+    m_broker.stop();
+    QVERIFY(!lostB.isEmpty() || lostB.wait(WaitMs));
+
+    // Drawn while the broker is away: stored by the service, announced to nobody.
+    for (int i = BeforeOutage + 1; i <= BeforeOutage + DuringOutage; ++i)
+        m_canvasA.writeLine(strokeBatch(oid(i), i, i));
+    QTRY_VERIFY_WITH_TIMEOUT(storedNumberOf(oid(BeforeOutage + DuringOutage)) > 0, WaitMs);
+    QTest::qWait(int(qMax<qint64>(0, OutageMs - outage.elapsed())));
+    QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
+
+    // Nothing more is drawn: B finds the missing strokes once its relay is subscribed again.
+    for (int i = BeforeOutage + 1; i <= BeforeOutage + DuringOutage; ++i)
+        QVERIFY2(waitForStrokeAtB(oid(i)), qPrintable(oid(i)));
+    QVERIFY(!backB.isEmpty());
+    for (int i = 1; i <= BeforeOutage + DuringOutage; ++i)
+        QCOMPARE(replayedAtB(oid(i), "D").size(), 1);
+    // A is back in the room too before the next test.
+    QVERIFY(m_classroomA.waitForLine([](const QString& line) { return line == "subscribed"; }, WaitMs, linesOfA));
+}
+
 void TstWhiteboardE2e::quickExitAndEnterKeepsReceiving()
 {
     constexpr int Cycles = 20;
+    const int before = replayedAtB("s1", "D").size();
     QSignalSpy subscribed(m_relayB->findChild<MqttClient*>(), &MqttClient::subscribed);
+    // B's receive loops that begin and end, counted on this thread.
+    KcReceiveManager* worker = m_centreB->receiveManager();
+    QObject counter;
+    int loopsStarted = 0;
+    int loopsEnded = 0;
+    connect(worker, &QThread::started, &counter, [&loopsStarted] { ++loopsStarted; }, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, &counter, [&loopsEnded] { ++loopsEnded; }, Qt::QueuedConnection);
     for (int i = 0; i < Cycles; ++i) {
         m_centreB->exitCourseRoom();
         m_centreB->enterCourseRoom();
     }
-    QCOMPARE(m_centreB->findChildren<KcReceiveManager*>().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(subscribed.size(), Cycles, WaitMs);
+    // Every loop that ended was followed by exactly one new one: one loop runs, as before. (A new
+    // loop's start is reported from its thread, so it may come a moment later.)
+    QTRY_COMPARE(loopsStarted, loopsEnded);
     QVERIFY(m_centreB->receiveManager()->isRunning());
     QVERIFY(m_centreB->receiveManager()->isLoopRunning());
 
-    // Back in the room from sequence 0: the next announcement fetches the whole room again,
-    // the new stroke with it.
-    const int before = replayedAtB("s1", "D").size();
+    // Back in the room from sequence 0: the whole room is fetched again once (at the subscription,
+    // or with the next announcement at the latest), the new stroke after it.
     m_canvasA.writeLine(strokeBatch("again", 50, 50));
     QVERIFY(waitForStrokeAtB("again"));
     QCOMPARE(replayedAtB("again", "D").size(), 1);
