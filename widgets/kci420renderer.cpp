@@ -140,6 +140,7 @@ void KcI420Renderer::allocate(const QSize& size)
         glBindTexture(GL_TEXTURE_2D, m_textures[plane]);
         glTexImage2D(GL_TEXTURE_2D, 0, internal, planeSize.width(), planeSize.height(), 0, pixelFormat(),
                      GL_UNSIGNED_BYTE, nullptr);
+        ++m_allocations;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -169,6 +170,7 @@ void KcI420Renderer::upload(const KcFrameRef& frame)
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     m_hasPicture = true;
+    ++m_uploads;
 }
 
 void KcI420Renderer::draw()

@@ -42,6 +42,10 @@ public:
     void release();
 
     GLuint textureId(Plane plane) const { return m_textures[plane]; }
+    // Texture storage specified so far (glTexImage2D calls, one a plane, at the first picture and
+    // at each new picture size), and pictures uploaded; kept for tests and measurements.
+    int allocationCount() const { return m_allocations; }
+    quint64 uploadCount() const { return m_uploads; }
     // Size of the Y texture (the picture's), empty before the first upload.
     QSize pictureSize() const { return m_pictureSize; }
     // The single-channel pixel format of the textures (GL_RED or GL_LUMINANCE).
@@ -60,4 +64,6 @@ private:
     bool m_redFormat = true;
     bool m_initialized = false;
     bool m_hasPicture = false;
+    int m_allocations = 0;
+    quint64 m_uploads = 0;
 };

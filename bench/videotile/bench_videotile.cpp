@@ -4,8 +4,10 @@
 //    glTexImage2D at every picture as the previous design did (counters "realloc_ms" and "ratio",
 //    the baseline's time over ours);
 //  - BM_WallOfFourAt30Fps: a 2x2 wall of tiles, each fed 1920x1080 pictures at 30 fps by an
-//    engine user from a thread of its own (as the SDK's video thread does): pictures drawn per
-//    second per tile (counter "drawn_fps_per_tile") against those fed ("fed_fps_per_tile").
+//    engine user from a thread of its own (as the SDK's video thread does): new pictures uploaded
+//    and shown per second per tile (counter "drawn_fps_per_tile": a window composition counts only
+//    when the tile uploaded a picture since the one before) against those fed ("fed_fps_per_tile");
+//    "compositions_per_tile" counts every composition, new picture or not.
 //
 //   bench_videotile [--benchmark_min_time=0.01]   (needs an X display: run under xvfb-run)
 #include <kcbasevideowidget.h>
@@ -212,7 +214,10 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
     grid->setSpacing(0);
     std::vector<std::unique_ptr<KcUser>> users;
     std::vector<KcBaseVideoWidget*> tiles;
-    std::atomic<long> drawn {0};
+    // Compositions, and those that showed a picture the tile had not shown before (GUI thread).
+    long swapped = 0;
+    long drawn = 0;
+    std::vector<quint64> shownUploads(kTiles, 0);
     for (int i = 0; i < kTiles; ++i) {
         auto* tile = new KcBaseVideoWidget(&wall);
         tile->setFixedSize(kTileWidth, kTileHeight);
@@ -220,7 +225,15 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
         grid->addWidget(tile, i / 2, i % 2);
         users.emplace_back(new KcUser(QJsonObject {{"uid", QString::number(301 + i)}}, 0, true, false, nullptr));
         tile->setIKcUser(users.back().get());
-        QObject::connect(tile->renderer(), &QOpenGLWidget::frameSwapped, [&drawn] { ++drawn; });
+        KcOpenGLWidget* renderer = tile->renderer();
+        QObject::connect(renderer, &QOpenGLWidget::frameSwapped, [&, renderer, i] {
+            ++swapped;
+            const quint64 uploads = renderer->renderer().uploadCount();
+            if (uploads != shownUploads[size_t(i)]) {
+                shownUploads[size_t(i)] = uploads;
+                ++drawn;
+            }
+        });
         tiles.push_back(tile);
     }
     wall.show();
@@ -230,13 +243,15 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
     runEventLoop(500); // pictures flowing, every texture sized
 
     long drawnTotal = 0;
+    long swappedTotal = 0;
     long fedTotal = 0;
     double seconds = 0;
     for (auto _ : state) {
         long fedBefore = 0;
         for (auto& feeder : feeders)
             fedBefore += feeder->fed();
-        const long drawnBefore = drawn.load();
+        const long drawnBefore = drawn;
+        const long swappedBefore = swapped;
         QElapsedTimer wallClock;
         wallClock.start();
         runEventLoop(kWindowMs);
@@ -244,7 +259,8 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
         long fedAfter = 0;
         for (auto& feeder : feeders)
             fedAfter += feeder->fed();
-        drawnTotal += drawn.load() - drawnBefore;
+        drawnTotal += drawn - drawnBefore;
+        swappedTotal += swapped - swappedBefore;
         fedTotal += fedAfter - fedBefore;
         seconds += elapsed;
         state.SetIterationTime(elapsed);
@@ -258,6 +274,7 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
     runEventLoop(50);
     state.counters["drawn_fps_per_tile"] = seconds > 0 ? double(drawnTotal) / kTiles / seconds : 0;
     state.counters["fed_fps_per_tile"] = seconds > 0 ? double(fedTotal) / kTiles / seconds : 0;
+    state.counters["compositions_per_tile"] = seconds > 0 ? double(swappedTotal) / kTiles / seconds : 0;
     state.counters["dropped_by_users"] = double(dropped);
     if (drawnTotal == 0)
         state.SkipWithError("no picture was drawn");

@@ -450,16 +450,20 @@ void TstKcOs::keepAwakeAndSleepNotices()
     KcPower::PowerEventSource source;
     QVERIFY(source.isConnected());
     QSignalSpy spy(&source, &KcPower::PowerEventSource::powerEvent);
-    for (bool sleeping : {true, false}) {
-        QDBusMessage notice = QDBusMessage::createSignal("/org/freedesktop/login1",
+    // A real suspend parts the two notices by the sleep itself; sent back to back, Qt's bus
+    // thread may hand them over in either order, so each waits for the one before.
+    const QList<QPair<bool, KcPower::PowerEvent>> notices{{true, KcPower::PowerEvent::Suspend},
+                                                          {false, KcPower::PowerEvent::ResumeAutomatic}};
+    for (const auto& notice : notices) {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/login1",
                                                          "org.freedesktop.login1.Manager",
                                                          "PrepareForSleep");
-        notice << sleeping;
-        QVERIFY(systemSide.send(notice));
+        signal << notice.first;
+        const int before = spy.count();
+        QVERIFY(systemSide.send(signal));
+        QTRY_COMPARE(spy.count(), before + 1);
+        QCOMPARE(spy.last().at(0).value<KcPower::PowerEvent>(), notice.second);
     }
-    QTRY_COMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).value<KcPower::PowerEvent>(), KcPower::PowerEvent::Suspend);
-    QCOMPARE(spy.at(1).at(0).value<KcPower::PowerEvent>(), KcPower::PowerEvent::ResumeAutomatic);
 
     sessionSide.unregisterObject("/org/freedesktop/ScreenSaver");
     systemSide.unregisterObject("/org/freedesktop/login1");

@@ -1,5 +1,6 @@
 // The toast and the tool-tip bubble: their scale and sizes, where they appear, and how long they
-// stay (lower bounds only: timers never fire early, a loaded machine may make them late).
+// stay: never shorter than they should (timers never fire early), and longer only by a margin a
+// loaded machine may add.
 #include <kctoastwidget.h>
 #include <kctooltiphelp.h>
 
@@ -13,9 +14,25 @@
 
 namespace {
 
+constexpr qint64 kToastLifeMs = 2000;
 // The hold (67 ticks of 20 ms) and the fade (33 ticks of 10 ms).
-constexpr qint64 kTipLifeMs = 67 * 20 + 33 * 10;
-constexpr int kGenerousMs = 10000;
+constexpr qint64 kTipHoldMs = 67 * 20;
+constexpr qint64 kTipLifeMs = kTipHoldMs + 33 * 10;
+// How much later than due a notice may go on a loaded machine.
+constexpr qint64 kLateMarginMs = 1000;
+// Waits end soon after a notice has overstayed, so that the bound below reports it.
+constexpr int kWaitMs = int(kToastLifeMs + 2 * kLateMarginMs);
+
+// Empty when a notice that lasted ms was due to go after expected ms, else what went wrong.
+QByteArray lifeError(qint64 ms, qint64 expected)
+{
+    if (ms >= expected && ms <= expected + kLateMarginMs)
+        return {};
+    return QStringLiteral("lasted %1 ms, due after %2 ms (at most %3 late)").arg(ms).arg(expected).arg(kLateMarginMs).toUtf8();
+}
+
+#define VERIFY_LIFE(ms, expected)                                                                                      \
+    QVERIFY2(lifeError((ms), (expected)).isEmpty(), lifeError((ms), (expected)).constData())
 
 int fadeAlpha(const QString& style)
 {
@@ -87,6 +104,8 @@ private slots:
         const double scale = KcToastWidget::scaleForScreenWidth(available);
         QPointer<KcToastWidget> toast = new KcToastWidget(nullptr);
         QElapsedTimer life;
+        qint64 gone = -1;
+        connect(toast.data(), &QObject::destroyed, this, [&] { gone = life.elapsed(); });
         life.start();
         toast->showDialog(QStringLiteral("ID_SOME_NOTICE"), 10.7, 20.2);
         QVERIFY(toast->isVisible());
@@ -97,8 +116,8 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("ID_SOME_NOTICE"));
         QCOMPARE(label->styleSheet(), KcToastWidget::labelStyleSheet(scale));
         QVERIFY(toast->width() >= label->fontMetrics().horizontalAdvance(label->text()));
-        QTRY_VERIFY_WITH_TIMEOUT(!toast, kGenerousMs);
-        QVERIFY2(life.elapsed() >= 2000, qPrintable(QString::number(life.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(gone >= 0, kWaitMs);
+        VERIFY_LIFE(gone, kToastLifeMs);
     }
 
     // Two toasts in quick succession: each lives its own two seconds.
@@ -116,9 +135,9 @@ private slots:
         QTest::qWait(400);
         const qint64 secondShown = clock.elapsed();
         second->showDialog(QStringLiteral("two"), 0, 40);
-        QTRY_VERIFY_WITH_TIMEOUT(firstGone >= 0 && secondGone >= 0, kGenerousMs);
-        QVERIFY(firstGone >= 2000);
-        QVERIFY(secondGone >= secondShown + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(firstGone >= 0 && secondGone >= 0, kWaitMs);
+        VERIFY_LIFE(firstGone, kToastLifeMs);
+        VERIFY_LIFE(secondGone - secondShown, kToastLifeMs);
     }
 
     void toastInstanceIsRenewed()
@@ -126,7 +145,7 @@ private slots:
         QPointer<KcToastWidget> instance = KcToastWidget::instance();
         QCOMPARE(KcToastWidget::instance(), instance.data());
         instance->showDialog(QStringLiteral("kept"), 0, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!instance, kGenerousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!instance, kWaitMs);
         QVERIFY(KcToastWidget::instance());
         delete KcToastWidget::instance();
     }
@@ -180,11 +199,12 @@ private slots:
         m_parent.resize(600, 300);
         QTRY_COMPARE(tip->pos(), QPoint(195, 132));
         QVERIFY(tip->labelStyleSheet().endsWith(QLatin1String("rgba(67, 68, 71, 0.55);")));
-        QTRY_VERIFY_WITH_TIMEOUT(fadeAlpha(tip->labelStyleSheet()) > 0, kGenerousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fadeAlpha(tip->labelStyleSheet()) > 0, kWaitMs);
+        VERIFY_LIFE(life.elapsed(), kTipHoldMs);
         const int alpha = fadeAlpha(tip->labelStyleSheet());
         QVERIFY2(alpha >= 2 && alpha <= 126 && alpha % 4 == 2, qPrintable(QString::number(alpha)));
-        QTRY_VERIFY_WITH_TIMEOUT(tip->isHidden(), kGenerousMs);
-        QVERIFY2(life.elapsed() >= kTipLifeMs, qPrintable(QString::number(life.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isHidden(), kWaitMs);
+        VERIFY_LIFE(life.elapsed(), kTipLifeMs);
         m_parent.resize(400, 300);
         delete tip;
     }
@@ -200,7 +220,7 @@ private slots:
         m_parent.resize(500, 300);
         QTest::qWait(100);
         QCOMPARE(tip->pos(), QPoint(30, 40));
-        QTRY_VERIFY_WITH_TIMEOUT(tip->isHidden(), kGenerousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isHidden(), kWaitMs);
         QCOMPARE(tip->pos(), QPoint(30, 40));
         m_parent.resize(400, 300);
         delete tip;
@@ -217,14 +237,14 @@ private slots:
         QVERIFY(tip->isHidden());
 
         tip->SetMesseage(QStringLiteral("ID_FIRST"), nullptr, false);
-        QTRY_VERIFY_WITH_TIMEOUT(fadeAlpha(tip->labelStyleSheet()) > 0, kGenerousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fadeAlpha(tip->labelStyleSheet()) > 0, kWaitMs);
         QElapsedTimer again;
         again.start();
         tip->SetMesseage(QStringLiteral("ID_SECOND"), nullptr, false);
         QTRY_VERIFY(tip->labelStyleSheet().endsWith(QLatin1String("0.55);")));
         QVERIFY(tip->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(tip->isHidden(), kGenerousMs);
-        QVERIFY(again.elapsed() >= kTipLifeMs);
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isHidden(), kWaitMs);
+        VERIFY_LIFE(again.elapsed(), kTipLifeMs);
 
         tip->SetMesseage(QStringLiteral("ID_THIRD"), nullptr, false);
         QVERIFY(tip->isVisible());

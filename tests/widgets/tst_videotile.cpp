@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kTolerance = 3;
 constexpr int kMargin = 4;
+// Pictures of one size in a row: textures are specified for the first only.
+constexpr int kSameSizePictures = 3;
 const Yuv kGreen {145, 54, 34};
 const Yuv kMagenta {105, 200, 210};
 
@@ -82,7 +84,7 @@ private slots:
     }
 
     // Every pixel away from the quadrant borders matches the CPU reference, also after the
-    // textures were sized for another picture first.
+    // textures were sized for another picture first; texture storage is specified once per size.
     void quadrantPicture()
     {
         QFETCH(bool, throughTile);
@@ -98,19 +100,25 @@ private slots:
             KcOpenGLWidget* renderer = tile->renderer();
             QCOMPARE(renderer->size(), QSize(width, height));
 
+            const KcI420Renderer& gl = renderer->renderer();
+
             user.sendFrame(flatFrame(320, 180, kMagenta));
             QTRY_VERIFY(!renderer->currentFrame().isNull());
             QVERIFY(near(centrePixel(renderer->grabFramebuffer()), bt601(kMagenta)));
             QVERIFY(!renderer->isPlaceholderShown());
-            const GLuint yTexture = renderer->renderer().textureId(KcI420Renderer::PlaneY);
+            QCOMPARE(gl.allocationCount(), int(KcI420Renderer::PlaneCount));
 
-            const KcFrameRef frame = quadrantFrame(width, height);
-            user.sendFrame(frame);
-            QTRY_COMPARE(renderer->currentFrame().data(), frame.data());
-            image = renderer->grabFramebuffer();
-            QCOMPARE(renderer->renderer().pictureSize(), QSize(width, height));
-            QCOMPARE(renderer->renderer().textureId(KcI420Renderer::PlaneY), yTexture);
-            QVERIFY(renderer->renderer().usesRedFormat());
+            // A new size specifies the textures again, once; later pictures only refill them.
+            for (int i = 0; i < kSameSizePictures; ++i) {
+                const KcFrameRef frame = quadrantFrame(width, height);
+                user.sendFrame(frame);
+                QTRY_COMPARE(renderer->currentFrame().data(), frame.data());
+                image = renderer->grabFramebuffer();
+            }
+            QCOMPARE(gl.uploadCount(), quint64(1 + kSameSizePictures));
+            QCOMPARE(gl.allocationCount(), 2 * int(KcI420Renderer::PlaneCount));
+            QCOMPARE(gl.pictureSize(), QSize(width, height));
+            QVERIFY(gl.usesRedFormat());
         } else {
             QOpenGLContext context;
             QVERIFY(context.create());
@@ -126,8 +134,11 @@ private slots:
                 QVERIFY(renderer.initialize(redFormat));
                 renderer.upload(flatFrame(320, 180, kMagenta));
                 renderer.draw();
-                renderer.upload(quadrantFrame(width, height));
-                renderer.draw();
+                for (int i = 0; i < kSameSizePictures; ++i) {
+                    renderer.upload(quadrantFrame(width, height));
+                    renderer.draw();
+                }
+                QCOMPARE(renderer.allocationCount(), 2 * int(KcI420Renderer::PlaneCount));
                 image = fbo.toImage();
                 renderer.release();
             }
