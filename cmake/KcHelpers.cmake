@@ -12,10 +12,26 @@ function(kc_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# Runtime options of sanitizer builds, given to every test (and so to every process it starts).
+set(KC_SANITIZER_LOG_DIR ${CMAKE_BINARY_DIR}/sanitizer-logs)
+if(KC_SANITIZER STREQUAL "address")
+  # Leak checking stays off: Qt, fontconfig and Mesa keep process-lifetime allocations. GCC's UBSan
+  # runtime ignores log_path beside ASan: its reports go to stderr and end the process, so a
+  # child's report fails the test through the child's exit.
+  set(KC_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:log_path=${KC_SANITIZER_LOG_DIR}/asan"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+elseif(KC_SANITIZER STREQUAL "thread")
+  set(KC_SANITIZER_ENV
+    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp:history_size=4:second_deadlock_stack=1:log_path=${KC_SANITIZER_LOG_DIR}/tsan"
+    "LD_PRELOAD=${KC_BIN_DIR}/libKcTsanQtSync.so")
+endif()
+
 # kc_add_qt_test(<name> SOURCES ... [LIBS ...] [DISPLAY offscreen|xvfb] [TIMEOUT s] [LABELS ...])
 # One QtTest executable, registered with CTest. DISPLAY offscreen (the default) runs it on
 # Qt's offscreen platform; xvfb runs it on the X display the test command provides
-# (the README's test command runs ctest under xvfb-run).
+# (the README's test command runs ctest under xvfb-run). LABELS threaded puts the test in the
+# ThreadSanitizer run (target kc_threaded_tests, ctest -L threaded).
 function(kc_add_qt_test name)
   cmake_parse_arguments(ARG "" "DISPLAY;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -33,5 +49,36 @@ function(kc_add_qt_test name)
   if(ARG_DISPLAY STREQUAL "offscreen")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  if(KC_SANITIZER)
+    kc_sanitizer_test_setup()
+    list(APPEND env ${KC_SANITIZER_ENV})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kc_sanitizer_logs)
+    if(TARGET KcTsanQtSync)
+      add_dependencies(${name} KcTsanQtSync)
+    endif()
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+  # Tests labelled "threaded" form the ThreadSanitizer run; one target builds just them.
+  if("threaded" IN_LIST ARG_LABELS)
+    if(NOT TARGET kc_threaded_tests)
+      add_custom_target(kc_threaded_tests)
+    endif()
+    add_dependencies(kc_threaded_tests ${name})
+  endif()
 endfunction()
+
+# Sanitizer runs: every process a test starts (peers, services) inherits the runtime options and
+# writes its reports to one folder, since a child's stderr may never reach the test's output. A
+# fixture empties that folder before the tests and fails after them if any report was written.
+macro(kc_sanitizer_test_setup)
+  get_property(kc_done GLOBAL PROPERTY KC_SANITIZER_TESTS_ADDED)
+  if(NOT kc_done)
+    set_property(GLOBAL PROPERTY KC_SANITIZER_TESTS_ADDED TRUE)
+    set(kc_logs ${KC_SANITIZER_LOG_DIR})
+    set(kc_check ${CMAKE_SOURCE_DIR}/tools/sanitizers/check-logs.cmake)
+    add_test(NAME sanitizer_logs_clear COMMAND ${CMAKE_COMMAND} -DLOG_DIR=${kc_logs} -DCLEAR=ON -P ${kc_check})
+    add_test(NAME sanitizer_logs_check COMMAND ${CMAKE_COMMAND} -DLOG_DIR=${kc_logs} -P ${kc_check})
+    set_tests_properties(sanitizer_logs_clear PROPERTIES FIXTURES_SETUP kc_sanitizer_logs LABELS sanitizer)
+    set_tests_properties(sanitizer_logs_check PROPERTIES FIXTURES_CLEANUP kc_sanitizer_logs LABELS sanitizer)
+  endif()
+endmacro()

@@ -1,0 +1,22 @@
+# Sanitizer runs write every process's reports to LOG_DIR (log_path in the runtime options).
+# -DCLEAR=ON empties the folder before the tests; without it, any report fails and is printed.
+# Usage: cmake -DLOG_DIR=<dir> [-DCLEAR=ON] -P check-logs.cmake
+if(NOT LOG_DIR)
+  message(FATAL_ERROR "check-logs: LOG_DIR not given")
+endif()
+if(CLEAR)
+  file(REMOVE_RECURSE "${LOG_DIR}")
+  file(MAKE_DIRECTORY "${LOG_DIR}")
+  return()
+endif()
+file(GLOB reports "${LOG_DIR}/*")
+if(NOT reports)
+  message(STATUS "no sanitizer reports in ${LOG_DIR}")
+  return()
+endif()
+foreach(report ${reports})
+  file(READ "${report}" text)
+  message("==== ${report}\n${text}")
+endforeach()
+list(LENGTH reports count)
+message(FATAL_ERROR "${count} process(es) wrote sanitizer reports to ${LOG_DIR}")
