@@ -22,8 +22,10 @@ namespace {
 const char kDeviceId[] = "7315940263";
 const char kUid[] = "200101";
 // The whiteboard relay's own broker account, from its settings file.
-const char kRelayUser[] = "wbrelay";
+const char kRelayUser[] = "wb_relay";
 const char kRelayPassword[] = "relay-5c2e9a71";
+const char kServicesUser[] = "classroom-services";
+const char kServicesPassword[] = "services-81d04f3b";
 const char kProjectName[] = "VaronClass";
 
 const char kHomeShown[] = "home scenario: window shown";
@@ -69,9 +71,20 @@ void TstSignInE2e::initTestCase()
     QVERIFY(m_roots.isValid());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The shipped broker: the program's IM login is accepted only with the signature the back end
+    // issued, which the back end enters into the broker's password file.
+    m_broker.useShippedConfig();
+    m_broker.setUsers({{QString::fromLatin1(kRelayUser), QString::fromLatin1(kRelayPassword)},
+                       {QString::fromLatin1(kServicesUser), QString::fromLatin1(kServicesPassword)}});
     QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
+    qputenv("KC_MQTT_PASSWORD", kServicesPassword);
     m_services = std::make_unique<KcClassroomServices>();
-    QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
+    m_services->setExtraArguments({"--mqtt-port", QString::number(m_broker.port()), "--mqtt-user",
+                                   QString::fromLatin1(kServicesUser), "--mqtt-password-file",
+                                   m_broker.passwordFile(), "--mqtt-pid-file", m_broker.pidFile()});
+    const bool servicesStarted = m_services->start();
+    qunsetenv("KC_MQTT_PASSWORD");
+    QVERIFY2(servicesStarted, qPrintable(m_services->errorString()));
 
     // A copy of the program, so that it reads the version.ini beside it and not the shared one.
     QVERIFY(QDir().mkpath(appFolder()));
