@@ -4,6 +4,8 @@
 #include "kcengineconstants.h"
 #include "kcenginelog.h"
 #include "kceventmessage.h"
+#include "kcframekeeper.h"
+#include "kcstreamcopy.h"
 
 #include <ikcclassroommanager.h>
 #include <ikcengine.h>
@@ -14,7 +16,6 @@
 #include <QMetaMethod>
 #include <QTimer>
 
-#include <cstring>
 #include <mutex>
 
 using namespace KcEngineConstants;
@@ -23,17 +24,6 @@ namespace {
 
 // One lock for the pictures of every user of the process.
 QMutex g_frameLock;
-
-// Copies rows of width bytes from a plane with the given stride into a packed destination.
-void copyPlane(unsigned char* out, const unsigned char* in, int width, int rows, int stride)
-{
-    if (stride == width) {
-        std::memcpy(out, in, size_t(width) * rows);
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(out + size_t(y) * width, in + size_t(y) * stride, size_t(width));
-}
 
 } // namespace
 
@@ -306,11 +296,13 @@ void KcUser::receiveVideoFrame(const VideoFrame* frame, const bool& isNormalData
         ++m_frameStats.dropped; // every buffer is still with the receivers: they are behind
         return;
     }
+    // The one copy of the picture, straight into the buffer the receivers will hold.
     unsigned char* out = pixels.get();
-    std::memcpy(out, frame->yBuffer, lumaBytes);
-    copyPlane(out + lumaBytes, frame->uBuffer, chromaWidth, chromaRows, frame->uStride > 0 ? frame->uStride : chromaWidth);
-    copyPlane(out + lumaBytes + chromaBytes, frame->vBuffer, chromaWidth, chromaRows,
-              frame->vStride > 0 ? frame->vStride : chromaWidth);
+    KcStreamCopy::copy(out, frame->yBuffer, lumaBytes);
+    KcStreamCopy::copyRows(out + lumaBytes, frame->uBuffer, size_t(chromaWidth), size_t(chromaRows),
+                           size_t(frame->uStride > 0 ? frame->uStride : chromaWidth));
+    KcStreamCopy::copyRows(out + lumaBytes + chromaBytes, frame->vBuffer, size_t(chromaWidth), size_t(chromaRows),
+                           size_t(frame->vStride > 0 ? frame->vStride : chromaWidth));
     const bool first = m_firstFramePending;
     m_firstFramePending = false;
     m_frameStats.maxInUse = std::max(m_frameStats.maxInUse, m_framePool->inUse());
@@ -325,14 +317,16 @@ void KcUser::emitFrame(const KcFrameRef& frame)
     static const QMetaMethod legacy = QMetaMethod::fromSignal(&KcUser::signlOnRecevieVideoFrame);
     if (!isSignalConnected(legacy))
         return;
-    // The pointer signal runs in this object's thread while the call holds the picture; the
-    // picture is let go by a second posted call, after any queued receivers of this thread ran.
+    // The pointer signal runs in this object's thread while the call holds the picture (a call
+    // dropped with a deleted user emits nothing). Then the thread's keeper holds it behind the
+    // deliveries just queued in this thread, so that it outlives them even when the user goes
+    // first.
     QMetaObject::invokeMethod(
         this,
         [this, frame] {
             emit signlOnRecevieVideoFrame(const_cast<uchar*>(frame.data()), frame.width(), frame.height(),
                                           frame.isNormalData(), frame.isFirstFrame());
-            QMetaObject::invokeMethod(this, [frame] {}, Qt::QueuedConnection);
+            KcFrameKeeper::forCurrentThread()->holdBehindQueued(frame);
         },
         Qt::QueuedConnection);
 }

@@ -79,7 +79,9 @@ public:
     int framesInUse() const;
 
 signals:
-    // ptr stays valid while the receivers in this object's thread run (direct or queued).
+    // Emitted in this object's thread. ptr stays valid until the receivers in this thread have
+    // run (direct or queued), also when the user is deleted before its queued receivers run.
+    // Receivers in other threads use signalVideoFrame.
     void signlOnRecevieVideoFrame(uchar* ptr, uint width, uint height, const bool& isNormalData, bool isFirstFrame);
     void signalUserStatus(UserStatus status);
     // Carries the new muted state (true: muted).

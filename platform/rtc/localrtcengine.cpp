@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <type_traits>
 
 namespace kcrtc {
 
@@ -44,6 +45,13 @@ const LegacyProfile kLegacyProfiles[] = {
     {33, 640, 360, 30},  {40, 640, 480, 15},  {50, 1280, 720, 15}, {52, 1280, 720, 30},
     {60, 1920, 1080, 15}, {62, 1920, 1080, 30},
 };
+
+// The time between two pictures at fps, exact to the nanosecond (whole milliseconds would make
+// 30 fps into 30.3).
+std::chrono::nanoseconds framePeriod(int fps)
+{
+    return std::chrono::nanoseconds(1000000000LL / fps);
+}
 
 bool validChannelName(const char* name)
 {
@@ -107,6 +115,32 @@ void LocalRtcEngine::post(std::function<void(IRtcEngineEventHandler*)> call)
     });
 }
 
+template <typename Change>
+int LocalRtcEngine::change(const char* name, const QStringList& args, Change&& apply, int followUp, int refusal)
+{
+    if (int fault = RtcCallLog::instance().record(name, args))
+        return fault;
+    if (refusal != ErrOk)
+        return refusal;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_initialized)
+            return ErrNotInitialized;
+        if constexpr (std::is_void_v<decltype(apply())>) {
+            apply();
+        } else if (int result = apply()) {
+            return result;
+        }
+    }
+    if (followUp & TellPeers)
+        refreshSelf();
+    if (followUp & SyncSource)
+        syncExternalSource();
+    if (followUp & WakeVideo)
+        wakeVideo();
+    return ErrOk;
+}
+
 int LocalRtcEngine::initialize(const RtcEngineContext& context)
 {
     const QByteArray appId = context.appId ? QByteArray(context.appId) : QByteArray();
@@ -161,13 +195,8 @@ int LocalRtcEngine::queryInterface(InterfaceId id, void** inter)
     if (!inter)
         return ErrInvalidArgument;
     *inter = nullptr;
-    if (int fault = RtcCallLog::instance().record("queryInterface", {rtcArg(int(id))}))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-    }
+    if (int refused = change("queryInterface", {rtcArg(int(id))}, [] {}))
+        return refused;
     switch (id) {
     case InterfaceAudioDeviceManager:
         *inter = static_cast<IAudioDeviceManager*>(new RtcAudioDeviceManager(m_devices));
@@ -187,54 +216,41 @@ int LocalRtcEngine::queryInterface(InterfaceId id, void** inter)
 
 int LocalRtcEngine::setChannelProfile(ChannelProfile profile)
 {
-    if (int fault = RtcCallLog::instance().record("setChannelProfile", {rtcArg(int(profile))}))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    if (profile != ChannelProfileCommunication && profile != ChannelProfileLiveBroadcasting)
-        return ErrInvalidArgument;
-    if (m_joined)
-        return ErrRefused;
-    m_channelProfile = profile;
-    return ErrOk;
+    return change("setChannelProfile", {rtcArg(int(profile))}, [&] {
+        if (profile != ChannelProfileCommunication && profile != ChannelProfileLiveBroadcasting)
+            return int(ErrInvalidArgument);
+        if (m_joined)
+            return int(ErrRefused);
+        m_channelProfile = profile;
+        return int(ErrOk);
+    });
 }
 
 int LocalRtcEngine::setClientRole(ClientRole role)
 {
-    if (int fault = RtcCallLog::instance().record("setClientRole", {rtcArg(int(role))}))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        if (role != ClientRoleBroadcaster && role != ClientRoleAudience)
-            return ErrInvalidArgument;
-        m_role = role;
-    }
-    refreshSelf();
-    syncExternalSource();
-    wakeVideo();
-    return ErrOk;
+    return change(
+        "setClientRole", {rtcArg(int(role))},
+        [&] {
+            if (role != ClientRoleBroadcaster && role != ClientRoleAudience)
+                return int(ErrInvalidArgument);
+            m_role = role;
+            return int(ErrOk);
+        },
+        TellPeers | SyncSource | WakeVideo);
 }
 
 int LocalRtcEngine::joinChannel(const char* token, const char* channelId, const char* info, UserId uid)
 {
-    if (int fault = RtcCallLog::instance().record(
-            "joinChannel", {token ? QStringLiteral("token") : QStringLiteral("null"), rtcArg(channelId),
-                            rtcArg(info), rtcArg(uid)}))
-        return fault;
     QString channel;
     RtcPeerInfo self;
     QList<UserId> present;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
+    const QStringList args {token ? QStringLiteral("token") : QStringLiteral("null"), rtcArg(channelId), rtcArg(info),
+                            rtcArg(uid)};
+    const int refused = change("joinChannel", args, [&] {
         if (!validChannelName(channelId))
-            return ErrInvalidChannelName;
+            return int(ErrInvalidChannelName);
         if (m_joined)
-            return ErrJoinChannelRejected;
+            return int(ErrJoinChannelRejected);
         while (uid == 0)
             uid = QRandomGenerator::global()->generate();
         m_joined = true;
@@ -253,7 +269,10 @@ int LocalRtcEngine::joinChannel(const char* token, const char* channelId, const 
         }
         channel = m_channel;
         self = selfInfoLocked();
-    }
+        return int(ErrOk);
+    });
+    if (refused)
+        return refused;
     const QByteArray name = channel.toUtf8();
     post([name, uid](IRtcEngineEventHandler* h) { h->onJoinChannelSuccess(name.constData(), uid, 5); });
     for (UserId remote : present)
@@ -267,17 +286,16 @@ int LocalRtcEngine::joinChannel(const char* token, const char* channelId, const 
 
 int LocalRtcEngine::leaveChannel()
 {
-    if (int fault = RtcCallLog::instance().record("leaveChannel"))
-        return fault;
     RtcStats stats;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        if (!m_joined)
-            return ErrOk;
-        stats = statsLocked();
-    }
+    bool joined = false;
+    if (int refused = change("leaveChannel", {}, [&] {
+            joined = m_joined;
+            if (joined)
+                stats = statsLocked();
+        }))
+        return refused;
+    if (!joined)
+        return ErrOk;
     m_bus.leave();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -302,200 +320,96 @@ int LocalRtcEngine::leaveChannel()
 
 int LocalRtcEngine::enableAudio()
 {
-    if (int fault = RtcCallLog::instance().record("enableAudio"))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_audioEnabled = true;
-    return ErrOk;
+    return change("enableAudio", {}, [this] { m_audioEnabled = true; });
 }
 
 int LocalRtcEngine::disableAudio()
 {
-    if (int fault = RtcCallLog::instance().record("disableAudio"))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_audioEnabled = false;
-    return ErrOk;
+    return change("disableAudio", {}, [this] { m_audioEnabled = false; });
 }
 
 int LocalRtcEngine::enableVideo()
 {
-    if (int fault = RtcCallLog::instance().record("enableVideo"))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_videoEnabled = true;
-    }
-    refreshSelf();
-    syncExternalSource();
-    wakeVideo();
-    return ErrOk;
+    return change("enableVideo", {}, [this] { m_videoEnabled = true; }, TellPeers | SyncSource | WakeVideo);
 }
 
 int LocalRtcEngine::disableVideo()
 {
-    if (int fault = RtcCallLog::instance().record("disableVideo"))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_videoEnabled = false;
-    }
-    refreshSelf();
-    syncExternalSource();
-    wakeVideo();
-    return ErrOk;
+    return change("disableVideo", {}, [this] { m_videoEnabled = false; }, TellPeers | SyncSource | WakeVideo);
 }
 
 int LocalRtcEngine::setVideoProfile(int profile, bool swapWidthAndHeight)
 {
-    if (int fault = RtcCallLog::instance().record("setVideoProfile", {rtcArg(profile), rtcArg(swapWidthAndHeight)}))
-        return fault;
-    for (const LegacyProfile& p : kLegacyProfiles) {
-        if (p.profile != profile)
-            continue;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_initialized)
-                return ErrNotInitialized;
-            m_encoder.width = swapWidthAndHeight ? p.height : p.width;
-            m_encoder.height = swapWidthAndHeight ? p.width : p.height;
-            m_encoder.frameRate = p.fps;
+    const auto known = std::find_if(std::begin(kLegacyProfiles), std::end(kLegacyProfiles),
+                                     [profile](const LegacyProfile& p) { return p.profile == profile; });
+    const bool found = known != std::end(kLegacyProfiles);
+    return change(
+        "setVideoProfile", {rtcArg(profile), rtcArg(swapWidthAndHeight)},
+        [&] {
+            m_encoder.width = swapWidthAndHeight ? known->height : known->width;
+            m_encoder.height = swapWidthAndHeight ? known->width : known->height;
+            m_encoder.frameRate = known->fps;
             m_encoder.bitrate = kStandardBitrate;
-        }
-        refreshSelf();
-        wakeVideo();
-        return ErrOk;
-    }
-    return ErrInvalidArgument;
+        },
+        TellPeers | WakeVideo, found ? int(ErrOk) : int(ErrInvalidArgument));
 }
 
 int LocalRtcEngine::setVideoEncoderConfiguration(const VideoEncoderConfiguration& config)
 {
-    if (int fault = RtcCallLog::instance().record(
-            "setVideoEncoderConfiguration", {rtcArg(config.width), rtcArg(config.height), rtcArg(config.frameRate),
-                                             rtcArg(config.bitrate), rtcArg(config.minBitrate),
-                                             rtcArg(config.orientationMode)}))
-        return fault;
-    if (config.width < kMinSide || config.width > kMaxSide || config.height < kMinSide || config.height > kMaxSide
-        || config.frameRate < 1 || config.frameRate > kMaxFps)
-        return ErrInvalidArgument;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_encoder = config;
-    }
-    refreshSelf();
-    wakeVideo();
-    return ErrOk;
+    const bool valid = config.width >= kMinSide && config.width <= kMaxSide && config.height >= kMinSide
+        && config.height <= kMaxSide && config.frameRate >= 1 && config.frameRate <= kMaxFps;
+    return change(
+        "setVideoEncoderConfiguration",
+        {rtcArg(config.width), rtcArg(config.height), rtcArg(config.frameRate), rtcArg(config.bitrate),
+         rtcArg(config.minBitrate), rtcArg(config.orientationMode)},
+        [&] { m_encoder = config; }, TellPeers | WakeVideo, valid ? int(ErrOk) : int(ErrInvalidArgument));
 }
 
 int LocalRtcEngine::setupLocalVideo(const VideoCanvas& canvas)
 {
-    if (int fault = RtcCallLog::instance().record(
-            "setupLocalVideo", {rtcArg(unsigned(canvas.view)), rtcArg(canvas.renderMode), rtcArg(canvas.uid)}))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_localCanvas = canvas;
-    return ErrOk;
+    return change("setupLocalVideo", {rtcArg(unsigned(canvas.view)), rtcArg(canvas.renderMode), rtcArg(canvas.uid)},
+                  [&] { m_localCanvas = canvas; });
 }
 
 int LocalRtcEngine::setupRemoteVideo(const VideoCanvas& canvas)
 {
-    if (int fault = RtcCallLog::instance().record(
-            "setupRemoteVideo", {rtcArg(unsigned(canvas.view)), rtcArg(canvas.renderMode), rtcArg(canvas.uid)}))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    if (canvas.uid == 0)
-        return ErrInvalidArgument;
-    m_remoteCanvases[canvas.uid] = canvas;
-    return ErrOk;
+    return change("setupRemoteVideo", {rtcArg(unsigned(canvas.view)), rtcArg(canvas.renderMode), rtcArg(canvas.uid)},
+                  [&] {
+                      if (canvas.uid == 0)
+                          return int(ErrInvalidArgument);
+                      m_remoteCanvases[canvas.uid] = canvas;
+                      return int(ErrOk);
+                  });
 }
 
 int LocalRtcEngine::startPreview()
 {
-    if (int fault = RtcCallLog::instance().record("startPreview"))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_previewing = true;
-    }
-    syncExternalSource();
-    wakeVideo();
-    return ErrOk;
+    return change("startPreview", {}, [this] { m_previewing = true; }, SyncSource | WakeVideo);
 }
 
 int LocalRtcEngine::stopPreview()
 {
-    if (int fault = RtcCallLog::instance().record("stopPreview"))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_previewing = false;
-    }
-    syncExternalSource();
-    wakeVideo();
-    return ErrOk;
+    return change("stopPreview", {}, [this] { m_previewing = false; }, SyncSource | WakeVideo);
 }
 
 int LocalRtcEngine::pauseAudio()
 {
-    if (int fault = RtcCallLog::instance().record("pauseAudio"))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_audioPaused = true;
-    return ErrOk;
+    return change("pauseAudio", {}, [this] { m_audioPaused = true; });
 }
 
 int LocalRtcEngine::resumeAudio()
 {
-    if (int fault = RtcCallLog::instance().record("resumeAudio"))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_audioPaused = false;
-    return ErrOk;
+    return change("resumeAudio", {}, [this] { m_audioPaused = false; });
 }
 
 int LocalRtcEngine::enableLastmileTest()
 {
-    if (int fault = RtcCallLog::instance().record("enableLastmileTest"))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_lastmileTest = true;
-    return ErrOk;
+    return change("enableLastmileTest", {}, [this] { m_lastmileTest = true; });
 }
 
 int LocalRtcEngine::disableLastmileTest()
 {
-    if (int fault = RtcCallLog::instance().record("disableLastmileTest"))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_lastmileTest = false;
-    return ErrOk;
+    return change("disableLastmileTest", {}, [this] { m_lastmileTest = false; });
 }
 
 int LocalRtcEngine::startScreenCapture(WindowId window, int captureFreq, const Rect* region, int bitrate)
@@ -506,51 +420,28 @@ int LocalRtcEngine::startScreenCapture(WindowId window, int captureFreq, const R
                                             .arg(region->bottom)
                                             .arg(region->right)
                                       : QStringLiteral("null");
-    if (int fault = RtcCallLog::instance().record(
-            "startScreenCapture", {rtcArg(unsigned(window)), rtcArg(captureFreq), regionText, rtcArg(bitrate)}))
-        return fault;
-    if (captureFreq < 1 || captureFreq > kMaxFps || bitrate < 0)
-        return ErrInvalidArgument;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_screenCapture = true;
-        m_screenFps = captureFreq;
-        m_screenBitrate = bitrate;
-    }
-    refreshSelf();
-    wakeVideo();
-    return ErrOk;
+    const bool valid = captureFreq >= 1 && captureFreq <= kMaxFps && bitrate >= 0;
+    return change(
+        "startScreenCapture", {rtcArg(unsigned(window)), rtcArg(captureFreq), regionText, rtcArg(bitrate)},
+        [&] {
+            m_screenCapture = true;
+            m_screenFps = captureFreq;
+            m_screenBitrate = bitrate;
+        },
+        TellPeers | WakeVideo, valid ? int(ErrOk) : int(ErrInvalidArgument));
 }
 
 int LocalRtcEngine::stopScreenCapture()
 {
-    if (int fault = RtcCallLog::instance().record("stopScreenCapture"))
-        return fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        m_screenCapture = false;
-    }
-    refreshSelf();
-    wakeVideo();
-    return ErrOk;
+    return change("stopScreenCapture", {}, [this] { m_screenCapture = false; }, TellPeers | WakeVideo);
 }
 
 int LocalRtcEngine::setExternalVideoSource(int mode, IExternalVideoSource* source)
 {
-    const int fault = RtcCallLog::instance().record(
-        "setExternalVideoSource", {rtcArg(mode), source ? QStringLiteral("source") : QStringLiteral("null")});
-    bool initialized = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        initialized = m_initialized;
-    }
-    const int refusal = fault ? fault : !initialized ? int(ErrNotInitialized)
-                                      : (mode != 0 && !source) ? int(ErrInvalidArgument)
-                                                               : int(ErrOk);
+    const int refusal = change("setExternalVideoSource",
+                               {rtcArg(mode), source ? QStringLiteral("source") : QStringLiteral("null")}, [&] {
+                                   return mode != 0 && !source ? int(ErrInvalidArgument) : int(ErrOk);
+                               });
     if (refusal != ErrOk) {
         delete source; // handed over: the engine owns it even when it refuses it
         return refusal;
@@ -653,40 +544,38 @@ void LocalRtcEngine::consumeExternalFrame(const unsigned char* buffer, VideoPixe
 
 int LocalRtcEngine::createDataStream(int* streamId, bool reliable, bool ordered)
 {
-    if (int fault = RtcCallLog::instance().record("createDataStream", {rtcArg(reliable), rtcArg(ordered)}))
-        return fault;
-    if (!streamId)
-        return ErrInvalidArgument;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    if (!m_joined)
-        return ErrNotReady;
-    if (m_streams.size() >= kMaxStreams)
-        return ErrRefused;
-    *streamId = m_nextStreamId++;
-    m_streams.insert(*streamId);
-    return ErrOk;
+    return change(
+        "createDataStream", {rtcArg(reliable), rtcArg(ordered)},
+        [&] {
+            if (!m_joined)
+                return int(ErrNotReady);
+            if (m_streams.size() >= kMaxStreams)
+                return int(ErrRefused);
+            *streamId = m_nextStreamId++;
+            m_streams.insert(*streamId);
+            return int(ErrOk);
+        },
+        NoFollowUp, streamId ? int(ErrOk) : int(ErrInvalidArgument));
 }
 
 int LocalRtcEngine::sendStreamMessage(int streamId, const char* data, size_t length)
 {
-    if (int fault = RtcCallLog::instance().record(
-            "sendStreamMessage", {rtcArg(streamId), data ? QString::fromUtf8(data, int(length)) : QStringLiteral("null"),
-                                  rtcArg(unsigned(length))}))
-        return fault;
-    if (!data || length == 0 || length > size_t(kMaxStreamMessageLength))
-        return ErrInvalidArgument;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_initialized)
-            return ErrNotInitialized;
-        if (!m_joined)
-            return ErrNotReady;
-        if (!m_streams.contains(streamId))
-            return ErrInvalidArgument;
-        ++m_streamMessagesSent;
-    }
+    const bool valid = data && length > 0 && length <= size_t(kMaxStreamMessageLength);
+    const int refused = change(
+        "sendStreamMessage",
+        {rtcArg(streamId), data ? QString::fromUtf8(data, int(length)) : QStringLiteral("null"),
+         rtcArg(unsigned(length))},
+        [&] {
+            if (!m_joined)
+                return int(ErrNotReady);
+            if (!m_streams.contains(streamId))
+                return int(ErrInvalidArgument);
+            ++m_streamMessagesSent;
+            return int(ErrOk);
+        },
+        NoFollowUp, valid ? int(ErrOk) : int(ErrInvalidArgument));
+    if (refused)
+        return refused;
     m_bus.sendStreamMessage(streamId, QByteArray(data, int(length)));
     return ErrOk;
 }
@@ -707,15 +596,9 @@ int LocalRtcEngine::setVideoCompositingLayout(const VideoCompositingLayout& layo
         {"regions", regions},
         {"appData", layout.appData ? QJsonValue(QString::fromUtf8(layout.appData, layout.appDataLength)) : QJsonValue()},
     });
-    if (int fault = RtcCallLog::instance().record("setVideoCompositingLayout", {text}))
-        return fault;
-    if (layout.regionCount < 0 || (layout.regionCount > 0 && !layout.regions))
-        return ErrInvalidArgument;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_layout = text;
-    return ErrOk;
+    const bool valid = layout.regionCount >= 0 && (layout.regionCount == 0 || layout.regions);
+    return change("setVideoCompositingLayout", {text}, [&] { m_layout = text; }, NoFollowUp,
+                  valid ? int(ErrOk) : int(ErrInvalidArgument));
 }
 
 int LocalRtcEngine::configPublisher(const PublisherConfiguration& config)
@@ -736,27 +619,15 @@ int LocalRtcEngine::configPublisher(const PublisherConfiguration& config)
         {"rawStreamUrl", optional(config.rawStreamUrl)},
         {"extraInfo", optional(config.extraInfo)},
     });
-    if (int fault = RtcCallLog::instance().record("configPublisher", {text}))
-        return fault;
-    if (!config.publishUrl || !*config.publishUrl || config.width <= 0 || config.height <= 0)
-        return ErrInvalidArgument;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_publisher = text;
-    return ErrOk;
+    const bool valid = config.publishUrl && *config.publishUrl && config.width > 0 && config.height > 0;
+    return change("configPublisher", {text}, [&] { m_publisher = text; }, NoFollowUp,
+                  valid ? int(ErrOk) : int(ErrInvalidArgument));
 }
 
 int LocalRtcEngine::setEngineOption(int option, int value1, int value2, int value3)
 {
-    if (int fault = RtcCallLog::instance().record(
-            "setEngineOption", {rtcArg(option), rtcArg(value1), rtcArg(value2), rtcArg(value3)}))
-        return fault;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialized)
-        return ErrNotInitialized;
-    m_engineOptions.insert(option, {value1, value2, value3});
-    return ErrOk;
+    return change("setEngineOption", {rtcArg(option), rtcArg(value1), rtcArg(value2), rtcArg(value3)},
+                  [&] { m_engineOptions.insert(option, {value1, value2, value3}); });
 }
 
 int LocalRtcEngine::applyParameter(const QString& key, const QJsonValue& value)
@@ -954,7 +825,7 @@ void LocalRtcEngine::videoLoop()
                     }
                     item.deliver = !m_muteAllRemoteVideo && !user.videoMuted;
                     work.push_back(std::move(item));
-                    const auto period = milliseconds(1000 / user.video.fps);
+                    const auto period = framePeriod(user.video.fps);
                     user.nextDue = std::max(user.nextDue + period, now);
                 }
                 nextWake = std::min(nextWake, user.nextDue);
@@ -990,7 +861,7 @@ void LocalRtcEngine::videoLoop()
                 const int fps = kind == LocalKind::Screen ? m_screenFps : encoder.frameRate;
                 if (m_nextLocalDue <= now) {
                     localKind = kind;
-                    m_nextLocalDue = std::max(m_nextLocalDue + milliseconds(1000 / fps), now);
+                    m_nextLocalDue = std::max(m_nextLocalDue + framePeriod(fps), now);
                 }
                 nextWake = std::min(nextWake, m_nextLocalDue);
             }
@@ -1051,25 +922,12 @@ void LocalRtcEngine::deliverRemote(RemoteWork& item)
         post([uid, width, height](IRtcEngineEventHandler* h) { h->onVideoSizeChanged(uid, width, height, 0); });
     }
     const size_t bytes = size_t(width) * height * 3 / 2;
-    bool record = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_rxBytes += bytes / kEncodingRatio;
-        record = m_recordSent && item.deliver;
     }
     if (!item.deliver)
         return;
-    // Computed before the observer, which may rewrite the planes.
-    const quint64 sum = record ? RtcTestPicture::checksum(frame) : 0;
-    if (record) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_remotes.find(item.uid);
-        if (it != m_remotes.end()) {
-            it->second.sent.append(sum);
-            if (it->second.sent.size() > 4096)
-                it->second.sent.remove(0, 1024);
-        }
-    }
     {
         std::lock_guard<std::mutex> lock(m_observerMutex);
         if (m_observer)
@@ -1276,19 +1134,6 @@ void LocalRtcEngine::pushRemoteFrame(UserId uid, const QByteArray& i420, int wid
         it->second.pushed.push_back({i420, width, height});
     }
     wakeVideo();
-}
-
-void LocalRtcEngine::setRecordSentFrames(bool on)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_recordSent = on;
-}
-
-QVector<quint64> LocalRtcEngine::sentFrames(UserId uid) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_remotes.find(uid);
-    return it == m_remotes.end() ? QVector<quint64>() : it->second.sent;
 }
 
 quint64 LocalRtcEngine::framesDelivered(UserId uid) const

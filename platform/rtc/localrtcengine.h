@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
@@ -117,8 +118,6 @@ public:
     void scriptRemoteUser(UserId uid, const RemoteVideo& video, bool sendsVideo);
     void scriptRemoteUserLeft(UserId uid, UserOfflineReason reason);
     void pushRemoteFrame(UserId uid, const QByteArray& i420, int width, int height);
-    void setRecordSentFrames(bool on);
-    QVector<quint64> sentFrames(UserId uid) const;
     quint64 framesDelivered(UserId uid) const;
     void emitRtcStats(const RtcStats& stats);
     void setNetworkQuality(UserId uid, int tx, int rx);
@@ -150,7 +149,6 @@ private:
         int txQuality = 1;
         int rxQuality = 1;
         quint64 delivered = 0;
-        QVector<quint64> sent;
         bool audioMuted = false;
         bool videoMuted = false;
     };
@@ -185,6 +183,16 @@ private:
     void onPeerLeft(UserId uid, bool dropped) override;
     void onPeerStreamMessage(UserId uid, int streamId, const QByteArray& data) override;
 
+    // What an operation's change is followed by, outside the lock.
+    enum FollowUp { NoFollowUp = 0, TellPeers = 1, SyncSource = 2, WakeVideo = 4 };
+    // The shape of most operations: records the call (a fault set for it answers instead), answers
+    // a refusal found from the arguments, then under the lock answers ErrNotInitialized before
+    // initialize, else applies the change (void, or an int that refuses when not ErrOk) and, when
+    // it was accepted, runs the follow-ups: the channel members told of our state, the external
+    // source started or stopped as capture now wants, the video thread woken.
+    template <typename Change>
+    int change(const char* name, const QStringList& args, Change&& apply, int followUp = NoFollowUp,
+               int refusal = ErrOk);
     // Posts an event-handler call to the callback thread.
     void post(std::function<void(IRtcEngineEventHandler*)> call);
     void videoLoop();
@@ -248,7 +256,6 @@ private:
     int m_streamMessagesSent = 0;
     int m_localTx = 1;
     int m_localRx = 1;
-    bool m_recordSent = false;
     quint64 m_txBytes = 0;
     quint64 m_rxBytes = 0;
     quint64 m_localFrames = 0;

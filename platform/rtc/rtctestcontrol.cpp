@@ -100,17 +100,6 @@ void RtcTestControl::pushRemoteFrame(UserId uid, const QByteArray& i420, int wid
         m_engine->pushRemoteFrame(uid, i420, width, height);
 }
 
-void RtcTestControl::setRecordSentFrames(bool on)
-{
-    if (m_engine)
-        m_engine->setRecordSentFrames(on);
-}
-
-QVector<quint64> RtcTestControl::sentFrames(UserId uid) const
-{
-    return m_engine ? m_engine->sentFrames(uid) : QVector<quint64>();
-}
-
 quint64 RtcTestControl::framesDelivered(UserId uid) const
 {
     return m_engine ? m_engine->framesDelivered(uid) : 0;

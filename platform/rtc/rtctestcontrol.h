@@ -10,7 +10,6 @@
 #include <QList>
 #include <QSize>
 #include <QStringList>
-#include <QVector>
 
 #include <thread>
 
@@ -70,9 +69,6 @@ public:
     QList<UserId> remoteUsers() const;
     // The next picture of uid carries exactly these bytes (tightly packed I420).
     void pushRemoteFrame(UserId uid, const QByteArray& i420, int width, int height);
-    // Keep the checksum of every remote picture handed to the observer (off by default).
-    void setRecordSentFrames(bool on);
-    QVector<quint64> sentFrames(UserId uid) const;
     quint64 framesDelivered(UserId uid) const;
 
     // Local video: pictures produced, and what the external source delivered.

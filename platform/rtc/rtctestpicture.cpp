@@ -29,6 +29,7 @@ inline quint64 mix(quint64 h, quint64 v)
 
 void RtcTestPicture::reset(UserId uid, int width, int height)
 {
+    const quint64 sequence = m_pixels.empty() ? 0 : m_sequence + 1;
     width = std::max(2, width & ~1);
     height = std::max(2, height & ~1);
     m_uid = uid;
@@ -76,16 +77,41 @@ void RtcTestPicture::reset(UserId uid, int width, int height)
     m_barWidth = std::max(2, width / 40);
     m_barX = 0;
     drawBar(m_barX, true);
+    setSequence(sequence);
 }
 
 void RtcTestPicture::advance()
 {
+    setSequence(m_sequence + 1);
+}
+
+void RtcTestPicture::setSequence(quint64 sequence)
+{
+    m_sequence = sequence;
     if (m_pixels.empty())
         return;
     drawBar(m_barX, false);
-    const int step = std::max(1, m_width / 60);
-    m_barX = (m_barX + step) % std::max(1, m_width - m_barWidth);
+    const quint64 step = quint64(std::max(1, m_width / 60));
+    const quint64 range = quint64(std::max(1, m_width - m_barWidth));
+    m_barX = int((sequence % range) * step % range);
     drawBar(m_barX, true);
+    stamp();
+}
+
+void RtcTestPicture::stamp()
+{
+    // Over the bar or the background alike: the number is part of the picture.
+    const size_t bytes = std::min(size_t(m_width) * m_height, size_t(kSequenceBytes));
+    for (size_t i = 0; i < bytes; ++i)
+        m_pixels[i] = static_cast<unsigned char>(m_sequence >> (8 * i));
+}
+
+quint64 RtcTestPicture::sequenceOf(const unsigned char* yPlane)
+{
+    quint64 sequence = 0;
+    for (int i = 0; i < kSequenceBytes; ++i)
+        sequence |= quint64(yPlane[i]) << (8 * i);
+    return sequence;
 }
 
 void RtcTestPicture::drawBar(int x, bool on)
@@ -130,28 +156,6 @@ quint64 RtcTestPicture::checksum(const unsigned char* data, size_t size)
     for (size_t k = 0; i < size; ++i, ++k)
         tail |= quint64(data[i]) << (8 * k);
     return mix(h, tail);
-}
-
-quint64 RtcTestPicture::checksum(const VideoFrame& frame)
-{
-    // Packed planes hash like one buffer, so a sender's packed picture and a receiver's copy agree.
-    const int cw = frame.width / 2;
-    const int ch = frame.height / 2;
-    const size_t total = size_t(frame.width) * frame.height + 2 * size_t(cw) * ch;
-    const bool packed = frame.yStride == frame.width && frame.uStride == cw && frame.vStride == cw
-        && frame.uBuffer == frame.yBuffer + size_t(frame.width) * frame.height
-        && frame.vBuffer == frame.uBuffer + size_t(cw) * ch;
-    if (packed)
-        return checksum(frame.yBuffer, total);
-    std::vector<unsigned char> copy(total);
-    unsigned char* out = copy.data();
-    for (int y = 0; y < frame.height; ++y, out += frame.width)
-        std::memcpy(out, frame.yBuffer + size_t(y) * frame.yStride, size_t(frame.width));
-    for (int y = 0; y < ch; ++y, out += cw)
-        std::memcpy(out, frame.uBuffer + size_t(y) * frame.uStride, size_t(cw));
-    for (int y = 0; y < ch; ++y, out += cw)
-        std::memcpy(out, frame.vBuffer + size_t(y) * frame.vStride, size_t(cw));
-    return checksum(copy.data(), total);
 }
 
 } // namespace kcrtc

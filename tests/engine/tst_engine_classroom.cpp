@@ -32,6 +32,8 @@ namespace {
 const char kAppId[] = "0123456789abcdef0123456789abcdef";
 constexpr int kLocalUid = 20;
 constexpr int kTeacherUid = 10;
+// Pictures a receiver holds on to while the others flow, fewer than a user's buffers.
+constexpr int kKeptPictures = 3;
 
 QString uniqueChannel(const char* prefix)
 {
@@ -131,14 +133,16 @@ private slots:
         QVERIFY(callbackThread != std::this_thread::get_id());
         QTRY_VERIFY(QCoreApplication::instance()->property("isJoinChannelSuccess").toBool());
 
-        // The teaching classroom sends full HD at 30 fps from the video thread.
+        // The teaching classroom sends full HD at 30 fps from the video thread. The receiver holds
+        // on to its first pictures, as a tile holds the one it shows.
         KcUser* teacher = qobject_cast<KcUser*>(m_manager->getUser(kTeacherUid)->getObject());
         QVERIFY(teacher);
         m_receiver.reset(new FrameReceiver);
+        m_receiver->expectGeneratedPictures(kTeacherUid);
+        m_receiver->keepFirst = kKeptPictures;
         connect(teacher, &KcUser::signalVideoFrame, m_receiver.data(), &FrameReceiver::slotFrame);
         connect(teacher, &KcUser::signlOnRecevieVideoFrame, m_receiver.data(), &FrameReceiver::slotReceiveVideoFrame,
                 Qt::QueuedConnection);
-        m_control->setRecordSentFrames(true);
         m_control->addRemoteUser(kTeacherUid, 1920, 1080, 30);
         QTRY_VERIFY(!m_sink.events("dispatch", "ID_COMMAND_REMOTE_USER_JOIN_ROOM").isEmpty());
         QCOMPARE(m_sink.events("dispatch", "ID_COMMAND_REMOTE_USER_JOIN_ROOM")
@@ -150,34 +154,27 @@ private slots:
                  kTeacherUid);
         QTRY_VERIFY_WITH_TIMEOUT(m_receiver->held.size() >= 20 && m_receiver->viaPointer.size() >= 20, 20000);
 
-        const QVector<quint64> sent = m_control->sentFrames(kTeacherUid);
-        const QSet<quint64> sentSet(sent.cbegin(), sent.cend());
-        int firsts = 0;
         for (const auto* list : {&m_receiver->held, &m_receiver->viaPointer}) {
             for (int i = 0; i < list->size(); ++i) {
                 const FrameReceiver::Picture& p = list->at(i);
                 QCOMPARE(p.width, 1920u);
                 QCOMPARE(p.height, 1080u);
                 QVERIFY(p.onOwnThread);
-                QVERIFY2(sentSet.contains(p.checksum), "a picture arrived torn or changed");
-                QCOMPARE(p.isFirstFrame, i == 0);
-                firsts += p.isFirstFrame ? 1 : 0;
+                QCOMPARE(p.isFirstFrame, i == 0); // once per signal
             }
+            verifyWholeAndInOrder(*list);
+            if (QTest::currentTestFailed())
+                return;
         }
-        QCOMPARE(firsts, 2); // once per signal
-        // In order: the checksums received are a subsequence of those sent.
-        int at = 0;
-        for (const FrameReceiver::Picture& p : m_receiver->held) {
-            at = sent.indexOf(p.checksum, at);
-            QVERIFY(at >= 0);
-        }
+        verifyKeptUnchanged();
     }
 
     void leaveWhilePicturesAreQueued()
     {
         QPointer<QObject> teacher = m_manager->getUser(kTeacherUid)->getObject();
         m_manager->setInteractiveUid(30);
-        // The GUI thread falls behind: pictures queue up holding their buffers.
+        // The GUI thread falls behind: pictures queue up holding their buffers, each with the call
+        // that emits it through the pointer signal.
         const int before = m_receiver->held.size();
         QThread::msleep(400);
 
@@ -201,14 +198,31 @@ private slots:
         QCOMPARE(m_manager->getInteractiveUid(), -1);
         QVERIFY(m_manager->getUser(kTeacherUid)); // users stay until cleared
 
-        // Cleared before the GUI thread read the queued pictures: they stay whole.
-        QCOMPARE(m_manager->clearUsers(), 0);
-        QVERIFY(m_manager->getUsers().isEmpty());
-        QTRY_VERIFY(teacher.isNull());
-        QTRY_VERIFY(m_receiver->held.size() > before);
-        const QVector<quint64> sent = m_control->sentFrames(kTeacherUid);
-        for (const FrameReceiver::Picture& p : m_receiver->held)
-            QVERIFY2(sent.contains(p.checksum), "a queued picture changed under its receiver");
+        // With no picture in delivery, clearing deletes the users at once. It is queued behind the
+        // pictures: the pointer signal is emitted for each of them first, and its queued receiver
+        // reads them only after the user is gone. They stay whole.
+        QCOMPARE(m_manager->getEngine()->unregisterVideoFrameObserver(), 0);
+        bool cleared = false;
+        bool deletedAtOnce = false;
+        int pointerAtClear = -1;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                cleared = m_manager->clearUsers() == 0 && m_manager->getUsers().isEmpty();
+                deletedAtOnce = teacher.isNull();
+                pointerAtClear = m_receiver->viaPointer.size();
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(cleared);
+        QVERIFY(deletedAtOnce);
+        QTRY_VERIFY(m_receiver->viaPointer.size() > pointerAtClear);
+        QVERIFY(m_receiver->held.size() > before);
+        verifyWholeAndInOrder(m_receiver->held);
+        verifyWholeAndInOrder(m_receiver->viaPointer);
+        verifyKeptUnchanged();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_manager->getEngine()->registerVideoFrameObserver(), 0);
         m_control->removeRemoteUser(kTeacherUid);
         m_receiver.reset();
     }
@@ -341,6 +355,33 @@ public slots:
     }
 
 private:
+    // Each picture is, byte for byte, the one its sequence number stands for, and the numbers
+    // rise strictly: a buffer rewritten while its picture waited in the queue shows up as a
+    // repeated or later number, a torn one as a wrong byte.
+    void verifyWholeAndInOrder(const QList<FrameReceiver::Picture>& pictures)
+    {
+        qint64 last = -1;
+        for (int i = 0; i < pictures.size(); ++i) {
+            const FrameReceiver::Picture& p = pictures.at(i);
+            QVERIFY2(p.whole, qPrintable(QStringLiteral("picture %1 (number %2) is torn or changed").arg(i).arg(p.sequence)));
+            QVERIFY2(p.sequence > last,
+                     qPrintable(QStringLiteral("picture %1 has number %2 after %3").arg(i).arg(p.sequence).arg(last)));
+            last = p.sequence;
+        }
+    }
+
+    // The pictures the receiver holds stay as they arrived, however many follow.
+    void verifyKeptUnchanged()
+    {
+        QCOMPARE(m_receiver->kept.size(), kKeptPictures);
+        for (int i = 0; i < kKeptPictures; ++i) {
+            const KcFrameRef& frame = m_receiver->kept.at(i);
+            QCOMPARE(qint64(kcrtc::RtcTestPicture::sequenceOf(frame.data())), m_receiver->held.at(i).sequence);
+            QVERIFY2(m_receiver->isWhole(frame.data(), frame.width(), frame.height()),
+                     qPrintable(QStringLiteral("held picture %1 was rewritten").arg(i)));
+        }
+    }
+
     KcTestRoots m_roots;
     IKcClassRoomManager* m_manager = nullptr;
     RecordingEventSink m_sink;

@@ -92,6 +92,14 @@ public:
         QMutexLocker lock(&mutex);
         return lastTimestamp;
     }
+    // Every frame so far was a black 640x360 I420 picture.
+    bool allBlack()
+    {
+        QMutexLocker lock(&mutex);
+        return ok;
+    }
+
+private:
     QMutex mutex;
     int frames = 0;
     long lastTimestamp = 0;
@@ -330,7 +338,7 @@ private slots:
         const qint64 elapsed = window.elapsed();
         // About one every 33 ms; generous bounds for a loaded machine.
         QVERIFY2(inWindow >= elapsed / 33 / 3 && inWindow <= elapsed / 33 + 5, qPrintable(QString::number(inWindow)));
-        QVERIFY(consumer.ok);
+        QVERIFY(consumer.allBlack());
 
         // Paused by the property; the clock keeps running from the start.
         QCoreApplication::instance()->setProperty("externVideoStop", true);
@@ -472,8 +480,22 @@ private slots:
         }
     }
 
+    void stridedAndEmptyPictures_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("chromaStride");
+        // Chroma rows padded to 48 bytes are packed to 32.
+        QTest::newRow("small, through the caches") << 64 << 16 << 48;
+        // Planes large enough to be streamed past the caches, in rows of an odd length.
+        QTest::newRow("full HD, streamed") << 1918 << 1080 << 1024;
+    }
+
     void stridedAndEmptyPictures()
     {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, chromaStride);
         // The local user's buffer exists from the start: it never reports a first picture.
         KcUser local(13, nullptr);
         FrameReceiver receiver;
@@ -484,32 +506,37 @@ private slots:
         QVERIFY(!receiver.held.first().isFirstFrame);
         QVERIFY(!receiver.held.first().isNormalData);
 
-        // Chroma rows padded to 48 bytes are packed to 32.
-        const int w = 64, h = 16;
-        QByteArray y(w * h, 'y'), u(48 * h / 2, 'x'), v(48 * h / 2, 'x');
-        for (int row = 0; row < h / 2; ++row) {
-            std::memset(u.data() + row * 48, 'u', 32);
-            std::memset(v.data() + row * 48, 'v', 32);
+        const int chromaWidth = width / 2;
+        const int chromaRows = height / 2;
+        QByteArray y = makePicture(width, height, 3).left(width * height);
+        QByteArray u(chromaStride * chromaRows, 'x'), v(chromaStride * chromaRows, 'x');
+        QByteArray packedU, packedV;
+        for (int row = 0; row < chromaRows; ++row) {
+            for (int x = 0; x < chromaWidth; ++x) {
+                u[row * chromaStride + x] = char((row * 7 + x) & 0xff);
+                v[row * chromaStride + x] = char((row * 13 + x * 3) & 0xff);
+            }
+            packedU += u.mid(row * chromaStride, chromaWidth);
+            packedV += v.mid(row * chromaStride, chromaWidth);
         }
         VideoFrame f;
-        f.width = w;
-        f.height = h;
-        f.yStride = w;
-        f.uStride = f.vStride = 48;
+        f.width = width;
+        f.height = height;
+        f.yStride = width;
+        f.uStride = f.vStride = chromaStride;
         f.yBuffer = reinterpret_cast<uchar*>(y.data());
         f.uBuffer = reinterpret_cast<uchar*>(u.data());
         f.vBuffer = reinterpret_cast<uchar*>(v.data());
         local.receiveVideoFrame(&f, true);
         QCOMPARE(receiver.held.size(), 2);
-        const QByteArray packed = y + QByteArray(32 * h / 2, 'u') + QByteArray(32 * h / 2, 'v');
-        QCOMPARE(receiver.held.last().checksum, sum(packed));
+        QCOMPARE(receiver.held.last().checksum, sum(y + packedU + packedV));
     }
 
     void pictureOutlivesItsUser()
     {
         auto* user = new KcUser(userRecord(14), 0, true, false, nullptr);
         FrameReceiver receiver;
-        receiver.keepAll = true;
+        receiver.keepFirst = 1;
         connect(user, &KcUser::signalVideoFrame, &receiver, &FrameReceiver::slotFrame, Qt::QueuedConnection);
         QByteArray picture = makePicture(64, 32, 9);
         VideoFrame f = frameOver(picture, 64, 32);
