@@ -1,4 +1,5 @@
 #include "kcclassroomservices.h"
+#include "kcinstalledprogram.h"
 #include "kcmosquitto.h"
 #include "kctestroots.h"
 
@@ -30,12 +31,6 @@ const char kProjectName[] = "VaronClass";
 
 const char kHomeShown[] = "home scenario: window shown";
 const char kImLoggedIn[] = "------ IMLogin Success!";
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -86,23 +81,14 @@ void TstSignInE2e::initTestCase()
     qunsetenv("KC_MQTT_PASSWORD");
     QVERIFY2(servicesStarted, qPrintable(m_services->errorString()));
 
-    // A copy of the program, so that it reads the version.ini beside it and not the shared one.
-    QVERIFY(QDir().mkpath(appFolder()));
-    QVERIFY(QFile::copy(KC_VARONCLASS, appFolder() + "/VaronClass"));
-    QVERIFY(QFile::setPermissions(appFolder() + "/VaronClass",
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QString environment = QString(KC_BIN_DIR) + "/Environment";
-    if (QFileInfo(environment).isDir())
-        QVERIFY(QFile::link(environment, appFolder() + "/Environment"));
-
     // The back end and the IM broker as deployment settings; every kind of log line is written.
-    QFile ini(appFolder() + "/version.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Log]\nNeedLog=1\nLevel=Info\n\n[versionInformation]\nversion=1.0.0\nprojectName="
+    // A copy of the program, so that it reads this version.ini and not the build's.
+    QString error;
+    QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(), "[Log]\nNeedLog=1\nLevel=Info\n\n[versionInformation]\nversion=1.0.0\nprojectName="
               + QByteArray(kProjectName) + "\nssHost=" + m_services->baseUrl().toUtf8()
               + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nimBrokerHost=" + m_broker.host().toUtf8()
-              + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n");
-    ini.close();
+              + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n", &error),
+             qPrintable(error));
     QFile relay(m_roots.path() + "/wbrelay.ini");
     QVERIFY(relay.open(QIODevice::WriteOnly));
     relay.write("[wbrelay]\nserviceUrl=" + m_services->baseUrl().toUtf8() + "\nbrokerHost=" + m_broker.host().toUtf8()
@@ -131,11 +117,7 @@ void TstSignInE2e::cleanupTestCase()
 
 QByteArray TstSignInE2e::programLogs() const
 {
-    QByteArray logs;
-    const QStringList files = QDir(logFolder()).entryList({"log_*.txt"}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        logs += readFile(logFolder() + '/' + file);
-    return logs;
+    return kcReadLogs(logFolder());
 }
 
 // The signature the back end issues for the classroom (the same for every request of one run).
@@ -228,13 +210,13 @@ void TstSignInE2e::logsHoldNoSecret()
         while (it.hasNext()) {
             const QString path = it.next();
             ++inFolder;
-            QVERIFY2(!holds(readFile(path)), qPrintable(what + " in " + path));
+            QVERIFY2(!holds(kcReadFile(path)), qPrintable(what + " in " + path));
         }
         QVERIFY2(inFolder > 0, qPrintable("no log file in " + folder));
         files += inFolder;
     }
     QVERIFY(files >= 2);
-    QVERIFY2(!holds(readFile(outputFile())), qPrintable(what + " in the program's output"));
+    QVERIFY2(!holds(kcReadFile(outputFile())), qPrintable(what + " in the program's output"));
 }
 
 QTEST_GUILESS_MAIN(TstSignInE2e)

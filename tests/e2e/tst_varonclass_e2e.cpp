@@ -1,3 +1,4 @@
+#include "kcinstalledprogram.h"
 #include "kctestroots.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 namespace {
 
 const char kLoopStarted[] = "VaronClass: event loop started";
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -56,20 +51,12 @@ void TstVaronClassE2e::initTestCase()
     QVERIFY(m_roots.isValid());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QVERIFY(QDir().mkpath(appFolder()));
-    // A copy of the program, so that it reads the version.ini beside it and not the shared one.
-    QVERIFY(QFile::copy(KC_VARONCLASS, appFolder() + "/VaronClass"));
-    QVERIFY(QFile::setPermissions(appFolder() + "/VaronClass",
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QString environment = QString(KC_BIN_DIR) + "/Environment";
-    if (QFileInfo(environment).isDir())
-        QVERIFY(QFile::link(environment, appFolder() + "/Environment"));
-
-    QFile ini(appFolder() + "/version.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Log]\nNeedLog=1\nLevel=Debug\n\n"
+    // A copy of the program, so that it reads this version.ini and not the build's.
+    QString error;
+    QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(), "[Log]\nNeedLog=1\nLevel=Debug\n\n"
               "[versionInformation]\nversion=1.0.0\nprojectName=PlexRoom\nssHost=http://127.0.0.1:"
-              + QByteArray::number(kcFreeLoopbackPort()) + "\n\n[userAction]\nNeedAction=0\n");
+              + QByteArray::number(kcFreeLoopbackPort()) + "\n\n[userAction]\nNeedAction=0\n", &error),
+             qPrintable(error));
 }
 
 void TstVaronClassE2e::cleanupTestCase()
@@ -82,11 +69,7 @@ void TstVaronClassE2e::cleanupTestCase()
 
 QByteArray TstVaronClassE2e::allLogs() const
 {
-    QByteArray logs;
-    const QStringList files = QDir(logFolder()).entryList({"log_*.txt"}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        logs += readFile(logFolder() + '/' + file);
-    return logs;
+    return kcReadLogs(logFolder());
 }
 
 std::unique_ptr<QProcess> TstVaronClassE2e::start(const QStringList& arguments)
@@ -120,7 +103,7 @@ void TstVaronClassE2e::firstStartReachesItsEventLoop()
     QCOMPARE(m_first->state(), QProcess::Running);
 
     // Its settings file lies under the data root, with every setting.
-    const QByteArray settings = readFile(m_roots.dataRoot() + "/VaronClassDeviceInfo/config/VaronClass.xml");
+    const QByteArray settings = kcReadFile(m_roots.dataRoot() + "/VaronClassDeviceInfo/config/VaronClass.xml");
     QCOMPARE(settings.count("<item name="), 16);
 
     // Never signed in and no enrolled device: the program waits in its sign-in chain

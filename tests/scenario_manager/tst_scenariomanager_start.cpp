@@ -1,4 +1,5 @@
 #include "kcclassroomservices.h"
+#include "kcinstalledprogram.h"
 #include "kcloginmanager.h"
 #include "kcmosquitto.h"
 #include "kctestroots.h"
@@ -20,12 +21,6 @@ const char kServicesCreated[] = "scenario manager: classroom services created";
 const char kHomeCreated[] = "scenario manager: created scenario ID_SCENARIO_MAIN";
 const char kImLoggedIn[] = "------ IMLogin Success!";
 const char kStoredUid[] = "200101";
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -55,26 +50,18 @@ void TstScenarioManagerStart::initTestCase()
     QVERIFY(m_roots.isValid());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QVERIFY(QDir().mkpath(appFolder()));
-    // A copy of the program, so that it reads the version.ini beside it and not the shared one.
-    QVERIFY(QFile::copy(KC_VARONCLASS, appFolder() + "/VaronClass"));
-    QVERIFY(QFile::setPermissions(appFolder() + "/VaronClass",
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QString environment = QString(KC_BIN_DIR) + "/Environment";
-    if (QFileInfo(environment).isDir())
-        QVERIFY(QFile::link(environment, appFolder() + "/Environment"));
 
     // The back end and the IM broker on loopback; the relay's broker is nowhere (no lesson here).
     QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
     m_services = std::make_unique<KcClassroomServices>();
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
     const QByteArray backEnd = m_services->baseUrl().toUtf8();
-    QFile ini(appFolder() + "/version.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Log]\nNeedLog=1\nLevel=Debug\n\n[versionInformation]\nversion=1.0.0\nprojectName=PlexRoom\nssHost="
+    // A copy of the program, so that it reads this version.ini and not the build's.
+    QString error;
+    QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(), "[Log]\nNeedLog=1\nLevel=Debug\n\n[versionInformation]\nversion=1.0.0\nprojectName=PlexRoom\nssHost="
               + backEnd + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nimBrokerHost=" + m_broker.host().toUtf8()
-              + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n");
-    ini.close();
+              + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n", &error),
+             qPrintable(error));
     QFile relay(m_roots.path() + "/wbrelay.ini");
     QVERIFY(relay.open(QIODevice::WriteOnly));
     relay.write("[wbrelay]\nserviceUrl=" + backEnd + "\nbrokerHost=127.0.0.1\nbrokerPort="
@@ -98,11 +85,7 @@ void TstScenarioManagerStart::cleanup()
 
 QByteArray TstScenarioManagerStart::allLogs() const
 {
-    QByteArray logs;
-    const QStringList files = QDir(logFolder()).entryList({"log_*.txt"}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        logs += readFile(logFolder() + '/' + file);
-    return logs;
+    return kcReadLogs(logFolder());
 }
 
 void TstScenarioManagerStart::signedInStartLogsInToImThenOpensHome()
