@@ -15,6 +15,7 @@
 #include "kceventcenter.h"
 #include "kceventhandler.h"
 #include "kcenginefactory.h"
+#include "kcengineeventactionsfactory.h"
 #include "kcnetcommandstransfor.h"
 #include "kcscenarioactionsfactory.h"
 #include "kcscenarioids.h"
@@ -213,8 +214,8 @@ void KcScenarioManager::addAction(IKcAction* action)
 }
 
 // Every call registers the whole list again with new actions, which replace the earlier ones
-// under their ids. The mute, invitation, engine-event, window-state, settings, exit and
-// whiteboard-clear actions take their places in this list when their factories exist.
+// under their ids. The engine-event actions have no parent: they are handed work on SDK threads
+// and live for the whole run.
 void KcScenarioManager::registerActions()
 {
     for (const char* id : SwitchActionIds)
@@ -225,9 +226,44 @@ void KcScenarioManager::registerActions()
     addAction(KcScenarioActionsFactory::getUserLeaveClassRoomAction(QLatin1String(KcActionIds::LeaveClassRoom),
                                                                     m_actionManager, m_classRoomManager,
                                                                     m_netWorkManager, this));
+    addAction(KcScenarioActionsFactory::getMuteAllAudioAction(QLatin1String(KcActionIds::MuteAllAudio),
+                                                              m_classRoomManager, m_netWorkManager, this));
+    addAction(KcScenarioActionsFactory::getCancelMuteAllAudioAction(QLatin1String(KcActionIds::CancelMuteAllAudio),
+                                                                    m_classRoomManager, m_netWorkManager, this));
+    addAction(KcScenarioActionsFactory::getMuteAudioAction(QLatin1String(KcActionIds::MuteAudio), m_classRoomManager,
+                                                           m_netWorkManager, this));
+    addAction(KcScenarioActionsFactory::getInvitationAction(QLatin1String(KcActionIds::Reservation), m_actionManager,
+                                                            m_classRoomManager, this));
 
     // The engine-event actions need a classroom manager, made now when construction got none.
     createClassRoomManager();
+    addAction(KcEngineEventActionsFactory::getEventUserJoinAction(QLatin1String(KcActionIds::UserJoinRequested),
+                                                                  m_classRoomManager, m_netWorkManager));
+    addAction(KcEngineEventActionsFactory::getEventUserLeaveAction(QLatin1String(KcActionIds::UserLeave),
+                                                                   m_classRoomManager));
+    addAction(KcEngineEventActionsFactory::getEventUserHandupAction(QLatin1String(KcActionIds::UserHandupRequested),
+                                                                    m_classRoomManager));
+    addAction(KcEngineEventActionsFactory::getEventUserBeginInteractiveAction(
+            QLatin1String(KcActionIds::UserBeginInteractive), m_classRoomManager));
+    addAction(KcEngineEventActionsFactory::getEventDeviceVolumeAction(QLatin1String(KcActionIds::DeviceVolume),
+                                                                      m_deviceManager));
+    addAction(KcEngineEventActionsFactory::getEventRecevieMsgAction(m_classRoomManager, m_actionManager));
+
+    // The window-state action keeps the address of the current-scenario member, so it always
+    // reaches the screen that is current when it runs.
+    addAction(KcScenarioActionsFactory::getSwitchWindowStateAction(&m_currentScenario, this));
+    addAction(KcScenarioActionsFactory::getAudioTestAction(QLatin1String(KcActionIds::AudioTest), m_deviceManager, this));
+    addAction(KcScenarioActionsFactory::getVideoSDAction(QLatin1String(KcActionIds::VideoSDHD), this, this));
+    addAction(KcScenarioActionsFactory::getFeedbackSubmitAction(QLatin1String(KcActionIds::FeedbackSubmit), this,
+                                                                m_netWorkManager, this));
+    addAction(KcScenarioActionsFactory::getAboutUpdateAction(QLatin1String(KcActionIds::CheckUpdate), this, this));
+    addAction(KcScenarioActionsFactory::getSystemExitAction(QLatin1String(KcActionIds::SystemExit), this,
+                                                            m_netWorkManager, m_androidDevManager, this));
+    // This program's event centre holds no stroke controller: the clear actions find none and
+    // do nothing here; the canvas program clears its own whiteboard.
+    addAction(KcScenarioActionsFactory::getDeleteAllAction(m_eventCenter, nullptr, this));
+    addAction(KcScenarioActionsFactory::getDeleteOwnAction(m_eventCenter, nullptr, this));
+    addAction(KcScenarioActionsFactory::getDeleteOtherAction(m_eventCenter, nullptr, this));
 }
 
 IKcScenario** KcScenarioManager::scenarioSlot(ScenarioIndex index)

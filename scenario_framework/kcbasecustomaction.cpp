@@ -48,12 +48,19 @@ void KcBaseCustomAction::setPropertyInfo(const QJsonObject& info)
     const QString fromId = routingValue(info, "from");
     if (!fromId.isEmpty())
         setFrom(fromId);
-    m_propertyInfo = info;
+    replacePropertyInfo(info);
 }
 
 QJsonObject KcBaseCustomAction::propertyInfo()
 {
+    QMutexLocker locker(&m_propertyInfoMutex);
     return m_propertyInfo;
+}
+
+void KcBaseCustomAction::replacePropertyInfo(const QJsonObject& info)
+{
+    QMutexLocker locker(&m_propertyInfoMutex);
+    m_propertyInfo = info;
 }
 
 void KcBaseCustomAction::triggerAction(const QJsonObject& info)

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
+#include <QMutex>
 #include <QString>
 #include <QVariantMap>
 
@@ -61,7 +62,7 @@ signals:
 
 protected:
     // Replaces the parameters without taking the routing members (the actions' own triggers).
-    void replacePropertyInfo(const QJsonObject& info) { m_propertyInfo = info; }
+    void replacePropertyInfo(const QJsonObject& info);
     IKcScenario** scenarioPointer() const { return m_scenarioPointer; }
     IKcAction* statisticsAction() const { return m_statisticsAction; }
     int boundUICount() const { return m_boundUIs.size(); }
@@ -69,6 +70,8 @@ protected:
 private:
     QString m_id;
     IKcCanvas* m_canvas = nullptr;
+    // Engine events trigger some actions on SDK threads while the GUI thread reads the parameters.
+    mutable QMutex m_propertyInfoMutex;
     QJsonObject m_propertyInfo;
     bool m_succeed = false;
     QList<IKcTestAutoUI*> m_boundUIs;

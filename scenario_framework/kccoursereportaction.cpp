@@ -48,6 +48,17 @@ QMap<QString, QString> KcCourseReportAction::reportParams(const QString& courseI
     return params;
 }
 
+QMap<QString, QString> KcCourseReportAction::userReportParams(const QString& courseId,
+                                                              const QString& actionType,
+                                                              const QString& uid)
+{
+    QMap<QString, QString> params;
+    params.insert(QLatin1String(KcCourseAction::KeyCourseId), courseId);
+    params.insert(QLatin1String(KcCourseAction::KeyActionType), actionType);
+    params.insert(QLatin1String(KcCourseAction::KeyUid), uid);
+    return params;
+}
+
 void KcCourseReportAction::beginReport()
 {
     m_retryDelay.stop();

@@ -29,8 +29,12 @@ public:
     int reportRetryDelay() const { return m_retryDelay.interval(); }
     void setReportRetryDelay(int milliseconds);
 
+    // The report of the signed-in classroom ("sa_code").
     static QMap<QString, QString> reportParams(const QString& courseId, const QString& actionType,
                                                const QString& code);
+    // The report about another classroom ("sa_uid").
+    static QMap<QString, QString> userReportParams(const QString& courseId, const QString& actionType,
+                                                   const QString& uid);
 
 protected:
     bool hasRequester() const { return m_httpRequester != nullptr; }

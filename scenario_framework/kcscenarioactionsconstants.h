@@ -19,6 +19,7 @@ namespace KcCourseAction {
 inline constexpr char KeyCourseId[] = "sa_course_id";
 inline constexpr char KeyActionType[] = "sa_action_type";
 inline constexpr char KeyCode[] = "sa_code";
+inline constexpr char KeyUid[] = "sa_uid";
 inline constexpr char ListenerEnters[] = "1";
 inline constexpr char SpeakerEnters[] = "2";
 inline constexpr char SpeakerClassOver[] = "3";

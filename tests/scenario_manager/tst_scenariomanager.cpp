@@ -164,6 +164,8 @@ private slots:
     void switchOrder();
     void screensGetServicesBeforeInit();
     void startRegistersEveryAction();
+    void registeredActionTable_data();
+    void registeredActionTable();
     void servicesAreWired();
     void enterCourse_data();
     void enterCourse();
@@ -362,6 +364,71 @@ void TstScenarioManager::startRegistersEveryAction()
     rig.action(ListenerTeach)->triggerAction();
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(rig.scenario(ListenerTeach)));
     QCOMPARE(rig.scenario(ListenerTeach)->checkIns().last(), switchJson(ListenerTeach));
+}
+
+void TstScenarioManager::registeredActionTable_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("engineEvent");
+
+    const QList<std::pair<const char*, const char*>> application{
+            {"ID_SCENARIO_MAIN", "KcSwitchScenarioAction"},
+            {"ID_SCENARIO_SPEAKERPREPARE", "KcSwitchScenarioAction"},
+            {"ID_SCENARIO_SPEAKERTEACH", "KcSwitchScenarioAction"},
+            {"ID_SCENARIO_LISTENERPREPARE", "KcSwitchScenarioAction"},
+            {"ID_SCENARIO_LISTENERTEACH", "KcSwitchScenarioAction"},
+            {"ID_SCENARIO_USERENTERCLASSROOM", "KcEnterClassRoomAction"},
+            {"ID_SCENARIO_LEAVE_CLASSROOM", "KcLeaveClassRoomAction"},
+            {"ID_SCENARIO_LISTENER_MUTEALLAUDIO", "KcMuteAllAudioAction"},
+            {"ID_SCENARIO_LISTENER_CANCELMUTEALLAUDIO", "KcCancelMuteAllAudioAction"},
+            {"ID_SCENARIO_LISTENER_MUTEAUDIO", "KcMuteAudioAction"},
+            {"ID_SCENARIO_USERRESERVATION", "KcReservationAction"},
+            {"ID_SWITCH_WINDOWSTATE", "KcSwitchWindowStateAction"},
+            {"ID_TEST", "KcAudioTestAction"},
+            {"ID_VIDEO_SD_HD", "KcVideoSDAction"},
+            {"ID_SUBMIT", "KcFeedbackSubmitAction"},
+            {"ID_CHECK_UPDATE", "KcAboutUpdateAction"},
+            {"ID_SYSTEM_EXIT", "KcSystemExitAction"},
+            {"ID_NET_DELETE_ALL", "KcDeleteAllAction"},
+            {"ID_NET_DELETE_OTHER", "KcDeleteOtherAction"},
+            {"ID_NET_DELETE_OWN", "KcDeleteOwnAction"},
+    };
+    const QList<std::pair<const char*, const char*>> engineEvents{
+            {"ID_SCENARIO_USERJOIN", "KcEventUserJoinAction"},
+            {"ID_SCENARIO_USER_LEAVE", "KcEventUserLeaveAction"},
+            {"ID_SCENARIO_MESSAGE", "KcEventUserHandupAction"},
+            {"ID_SCENARIO_USER_BEGININTERACTIVE", "KcEventUserBeginInteractiveAction"},
+            {"ID_SCENARIO_DEVICE_VOLUME", "KcEventDeviceVolumeAction"},
+            {"ID_SDKCALLBACK_RECEVIEMSG", "KcEventRecevieMsgAction"},
+    };
+    for (const auto& row : application)
+        QTest::newRow(row.first) << QString(row.first) << QString(row.second) << false;
+    for (const auto& row : engineEvents)
+        QTest::newRow(row.first) << QString(row.first) << QString(row.second) << true;
+}
+
+// After the start every action of the program is found under its id, of its class; the actions
+// the engine hands events to have no parent, the others belong to the manager.
+void TstScenarioManager::registeredActionTable()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, className);
+    QFETCH(bool, engineEvent);
+
+    Rig rig(m_relay);
+    rig.manager->startScenario(switchJson(Main));
+    IKcAction* action = rig.action(id);
+    QVERIFY2(action, qPrintable(id));
+    QObject* object = action->getObject();
+    // Twin class names of other libraries live in namespaces: the class is named by its last part.
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()).section("::", -1), className);
+    QCOMPARE(object->property("ID").toString(), id);
+    QCOMPARE(object->parent(), engineEvent ? nullptr : static_cast<QObject*>(rig.manager.get()));
+
+    // The join and hand-up getters are passed ids their actions do not bear.
+    QVERIFY(!rig.action("ID_SCENARIO_USER_JOIN"));
+    QVERIFY(!rig.action("ID_SCENARIO_USER_HANDUP"));
 }
 
 void TstScenarioManager::servicesAreWired()

@@ -260,7 +260,7 @@ QStringList tst_SignIn::pathsSince(int first) const
 // The back-end stand-in answers the endpoint's next requests with body.
 bool tst_SignIn::armReply(const QString& endpoint, const QJsonObject& body, int count)
 {
-    QNetworkRequest request(QUrl(m_services->baseUrl() + "/_test/signin-replies"));
+    QNetworkRequest request(QUrl(m_services->baseUrl() + "/_test/replies"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     const QJsonObject arm{{"endpoint", endpoint}, {"body", body}, {"count", count}};
     QNetworkReply* reply = m_http.post(request, QJsonDocument(arm).toJson(QJsonDocument::Compact));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTcpSocket>
 
 KcClassroomServices::KcClassroomServices(const QString& dataFile)
     : m_dataFile(dataFile.isEmpty() ? demoDataFile() : dataFile)
@@ -99,4 +100,45 @@ QList<QJsonObject> KcClassroomServices::receivedRequests() const
             requests.append(document.object());
     }
     return requests;
+}
+
+bool KcClassroomServices::armReply(const QString& apiPath, const QJsonObject& body, int count)
+{
+    return postTestControl(QStringLiteral("/_test/replies"),
+                           QJsonObject{{"endpoint", apiPath}, {"body", body}, {"count", count}});
+}
+
+bool KcClassroomServices::armFault(const QString& apiPath, const QString& mode, int count, int delayMs)
+{
+    return postTestControl(QStringLiteral("/_test/faults"),
+                           QJsonObject{{"endpoint", apiPath}, {"mode", mode}, {"count", QString::number(count)},
+                                       {"ms", QString::number(delayMs)}});
+}
+
+bool KcClassroomServices::postTestControl(const QString& route, const QJsonObject& body)
+{
+    const QByteArray content = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    if (!socket.waitForConnected(5000)) {
+        m_error = QStringLiteral("test control %1: %2").arg(route, socket.errorString());
+        return false;
+    }
+    socket.write("POST " + route.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                 "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(content.size())
+                 + "\r\n\r\n" + content);
+    QByteArray answer;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    const int bodyStart = answer.indexOf("\r\n\r\n");
+    const QJsonObject reply = bodyStart < 0 ? QJsonObject() : QJsonDocument::fromJson(answer.mid(bodyStart + 4)).object();
+    if (!reply.value(QStringLiteral("success")).toBool()) {
+        m_error = QStringLiteral("test control %1 refused: %2").arg(route, QString::fromUtf8(answer.left(300)));
+        return false;
+    }
+    return true;
 }

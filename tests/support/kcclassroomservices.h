@@ -39,6 +39,14 @@ public:
     QString errorString() const { return m_error; }
     QString recordFile() const { return m_dir.filePath(QStringLiteral("requests.jsonl")); }
 
+    // The next count requests of apiPath ("api/user/userinfo") are answered with body (HTTP 200)
+    // in place of the real answer; count -1 until cleared, 0 clears.
+    bool armReply(const QString& apiPath, const QJsonObject& body, int count = 1);
+    // The next count requests of apiPath (or "*": every api) get a fault: mode "delay" (answered
+    // after delayMs), "refuse" ("success": false), "error" (HTTP 500), "garbage" (no JSON), or
+    // "none" (with "*": clears every armed fault and answer). A delay may go with any mode.
+    bool armFault(const QString& apiPath, const QString& mode, int count = 1, int delayMs = 0);
+
     // Every request received so far, oldest first: {"path", "method", "params"}.
     QList<QJsonObject> receivedRequests() const;
 
@@ -46,6 +54,10 @@ public:
     static QString demoDataFile();
 
 private:
+    // POSTs a JSON object to one of the test routes; true when the services accepted it. Blocks
+    // without an event loop, so nothing of the test runs meanwhile.
+    bool postTestControl(const QString& route, const QJsonObject& body);
+
     QString m_dataFile;
     QStringList m_extraArguments;
     QTemporaryDir m_dir;

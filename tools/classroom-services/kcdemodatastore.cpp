@@ -277,3 +277,10 @@ QJsonArray KcDemoDataStore::userActions() const
     QMutexLocker locker(&m_mutex);
     return m_userActions;
 }
+
+int KcDemoDataStore::addFeedback(const QJsonObject& feedback)
+{
+    QMutexLocker locker(&m_mutex);
+    m_feedbacks.append(feedback);
+    return m_feedbacks.size();
+}

@@ -39,6 +39,8 @@ public:
 
     void addUserAction(const QJsonObject& action);
     QJsonArray userActions() const;
+    // Keeps one feedback; returns how many are kept.
+    int addFeedback(const QJsonObject& feedback);
 
     static constexpr const char* TimeFormat = "yyyy-MM-dd HH:mm:ss";
 
@@ -50,4 +52,5 @@ private:
     QString m_latestVersion;
     QString m_downloadUrl;
     QJsonArray m_userActions;
+    QJsonArray m_feedbacks;
 };

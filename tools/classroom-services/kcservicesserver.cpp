@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char TestRequestsPath[] = "/_test/requests";
+constexpr char TestFaultsPath[] = "/_test/faults";
+constexpr char TestRepliesPath[] = "/_test/replies";
 constexpr char TestPrefix[] = "/_test/";
 
 // Long enough for a slow client, short enough that a stopped server ends idle connections soon.
@@ -25,6 +27,12 @@ QString textOf(const std::string& text)
 
 KcServicesServer::KcServicesServer(KcRequestRecorder& recorder)
     : m_recorder(recorder)
+    , m_testControls(
+              [this](const QString& endpoint) {
+                  const QString path = normalizedPath(endpoint);
+                  return !path.startsWith(QLatin1String(TestPrefix)) && m_routes.count(path) > 0;
+              },
+              [this] { return isRunning(); })
 {
     m_http.set_keep_alive_timeout(KeepAliveSeconds);
     // Answers go out as header and body writes; with Nagle on, the second waits for a delayed ACK.
@@ -59,6 +67,8 @@ KcServicesServer::KcServicesServer(KcRequestRecorder& recorder)
     addRoute(QLatin1String(TestRequestsPath), [this](const KcServiceRequest&) {
         return KcServiceReply::ok(m_recorder.requests());
     });
+    addRoute(QLatin1String(TestFaultsPath), [this](const KcServiceRequest& request) { return m_testControls.armFault(request); });
+    addRoute(QLatin1String(TestRepliesPath), [this](const KcServiceRequest& request) { return m_testControls.armReply(request); });
 }
 
 void KcServicesServer::addRoute(const QString& path, Handler handler)
@@ -145,6 +155,12 @@ void KcServicesServer::serve(const httplib::Request& req, httplib::Response& res
     if (route == m_routes.end()) {
         write(KcServiceReply::fail(404, QStringLiteral("no such api: %1").arg(request.path), 404), res);
         return;
+    }
+    if (!request.path.startsWith(QLatin1String(TestPrefix))) {
+        if (const std::optional<KcServiceReply> armed = m_testControls.intercept(request.path)) {
+            write(*armed, res);
+            return;
+        }
     }
     write(route->second(request), res);
 }

@@ -3,6 +3,7 @@
 #include "kchttpserver.h"
 #include "kcservicereply.h"
 #include "kcservicerequest.h"
+#include "kctestcontrols.h"
 
 #include <QString>
 
@@ -15,6 +16,8 @@ class KcRequestRecorder;
 // The services' HTTP front: the route table from api path to handler, JSON answers for every
 // request (unknown paths: 404 with "success" false), and the recording of what arrived.
 // Every route answers GET and POST alike; parameters come from the query, a form or a JSON body.
+// Tests arm faults and canned answers on any route through the test controls ("_test/faults",
+// "_test/replies"); "_test/requests" lists what arrived.
 class KcServicesServer
 {
 public:
@@ -41,4 +44,5 @@ private:
     KcHttpServer m_http;
     KcRequestRecorder& m_recorder;
     std::map<QString, Handler> m_routes;
+    KcTestControls m_testControls;
 };

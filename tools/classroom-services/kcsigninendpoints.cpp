@@ -1,7 +1,6 @@
 #include "kcsigninendpoints.h"
 
 #include "kcdemodatastore.h"
-#include "kcfaultinjector.h"
 #include "kcservicesserver.h"
 
 #include <QCryptographicHash>
@@ -9,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <memory>
 
 namespace KcSignInEndpoints {
 
@@ -18,7 +16,6 @@ namespace {
 const char kPlatformName[] = "VaronClass Demo Platform";
 const char kEquipInfoPath[] = "api/equipment/equipinfo";
 const char kAccountClassroomPath[] = "api/euser/expuserlogin";
-const char kRepliesPath[] = "_test/signin-replies";
 // Device ids are the enrolment's numbers, longer than uids.
 constexpr int kMaxDeviceIdDigits = 12;
 
@@ -54,37 +51,13 @@ QByteArray signingKey()
     return key;
 }
 
-// The test route's "body": a JSON object, given as one or as its text.
-std::optional<QJsonObject> replyBody(const KcServiceRequest& request)
-{
-    const QJsonValue value = request.params.value(QStringLiteral("body"));
-    if (value.isObject())
-        return value.toObject();
-    const QJsonDocument document = QJsonDocument::fromJson(request.param(QStringLiteral("body")).toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
-KcServiceReply cannedReply(const QJsonObject& body)
-{
-    KcServiceReply reply;
-    reply.body = body;
-    return reply;
-}
-
 } // namespace
 
 void install(KcServicesServer& server, KcDemoDataStore& store, SignatureIssued onSignatureIssued)
 {
-    // Answers that tests arm in place of the real ones: replies the back end should never give.
-    auto canned = std::make_shared<KcFaultInjector>();
-
     // The device is asked for by its device id (the request's "e_code"); the answer's "e_code" is
     // the classroom's uid.
-    server.addRoute(QLatin1String(kEquipInfoPath), [&store, canned](const KcServiceRequest& request) {
-        if (const std::optional<QJsonObject> body = canned->takeReply(QLatin1String(kEquipInfoPath)))
-            return cannedReply(*body);
+    server.addRoute(QLatin1String(kEquipInfoPath), [&store](const KcServiceRequest& request) {
         const QString deviceId = request.param(QStringLiteral("e_code"));
         if (!isDecimal(deviceId, kMaxDeviceIdDigits))
             return KcServiceReply::fail(ErrUnknownDevice, QStringLiteral("device not registered"));
@@ -133,9 +106,7 @@ void install(KcServicesServer& server, KcDemoDataStore& store, SignatureIssued o
         });
     });
 
-    server.addRoute(QLatin1String(kAccountClassroomPath), [&store, canned](const KcServiceRequest& request) {
-        if (const std::optional<QJsonObject> body = canned->takeReply(QLatin1String(kAccountClassroomPath)))
-            return cannedReply(*body);
+    server.addRoute(QLatin1String(kAccountClassroomPath), [&store](const KcServiceRequest& request) {
         const QString mobile = request.param(QStringLiteral("mobile"));
         const std::optional<QJsonObject> device = store.deviceByMobile(mobile);
         if (!device)
@@ -175,22 +146,6 @@ void install(KcServicesServer& server, KcDemoDataStore& store, SignatureIssued o
         });
     });
 
-    // For tests: "endpoint" (one of the two paths above), "body" (the JSON object to answer with),
-    // "count" (requests, default 1; -1 until replaced; 0 clears).
-    server.addRoute(QLatin1String(kRepliesPath), [canned](const KcServiceRequest& request) {
-        const QString endpoint = request.param(QStringLiteral("endpoint")).trimmed();
-        if (endpoint != QLatin1String(kEquipInfoPath) && endpoint != QLatin1String(kAccountClassroomPath))
-            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("endpoint must be %1 or %2")
-                                                                 .arg(QLatin1String(kEquipInfoPath),
-                                                                      QLatin1String(kAccountClassroomPath)));
-        const std::optional<QJsonObject> body = replyBody(request);
-        bool countOk = true;
-        const int count = request.hasParam(QStringLiteral("count")) ? request.param(QStringLiteral("count")).toInt(&countOk) : 1;
-        if (!body || !countOk || count < -1)
-            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("body must be a JSON object, count -1 or more"));
-        canned->setReply(endpoint, *body, count);
-        return KcServiceReply::ok(QJsonObject{{"endpoint", endpoint}, {"count", count}});
-    });
 }
 
 } // namespace KcSignInEndpoints

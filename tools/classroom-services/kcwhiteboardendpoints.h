@@ -7,9 +7,6 @@ class KcWhiteboardStore;
 // "setmsg" with "curseq", "content" and "room" (stores the batch under the number and announces
 // the number on the room's MQTT topic), "getmsg" with "start_curseq", "end_curseq" and "room"
 // (the room's batches in the range, both ends included, -1 meaning the newest number).
-// For tests, "_test/faults" arms a fault on those endpoints' next requests: "endpoint" (one of the
-// three, or "*"), "mode" ("none", "delay", "error", "garbage", "refuse"; "none" with "*" clears
-// all), "count" (requests, default 1; -1 until cleared) and "ms" (a delay before handling).
 namespace KcWhiteboardEndpoints {
 
 void install(KcServicesServer& server, KcWhiteboardStore& store);

@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
-// Records the calls made on the event handler and the messages handed to it for dispatch.
+// Records the calls made on the event handler, the messages handed to it for dispatch and the
+// messages the classroom sends to the other classrooms.
 class RecordingEventHandler : public QObject, public IKcEventHandler
 {
     Q_OBJECT
@@ -28,12 +29,17 @@ public:
         m_calls.append(QStringLiteral("dispatchEvent"));
         m_dispatched.append(message);
     }
-    void sendEvent(const QJsonObject&) override { m_calls.append(QStringLiteral("sendEvent")); }
+    void sendEvent(const QJsonObject& message) override
+    {
+        m_calls.append(QStringLiteral("sendEvent"));
+        m_sent.append(message);
+    }
     void setCourseInfo(const QJsonObject&) override { m_calls.append(QStringLiteral("setCourseInfo")); }
     void setHttpRequester(IKcHttpRequester*) override {}
 
     const QStringList& calls() const { return m_calls; }
     const QList<QJsonObject>& dispatched() const { return m_dispatched; }
+    const QList<QJsonObject>& sent() const { return m_sent; }
     // The "eventid" of each dispatched message, in order.
     QStringList eventIds() const
     {
@@ -46,6 +52,7 @@ public:
     {
         m_calls.clear();
         m_dispatched.clear();
+        m_sent.clear();
     }
 
 signals:
@@ -54,4 +61,5 @@ signals:
 private:
     QStringList m_calls;
     QList<QJsonObject> m_dispatched;
+    QList<QJsonObject> m_sent;
 };

@@ -1,0 +1,3 @@
+#include "kcscenarioactions.h"
+
+KcScenarioActions::KcScenarioActions() = default;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ikccanvas.h"
+#include "ikccanvaspage.h"
+#include "ikceventcenter.h"
+#include "ikcnetstrokecontroller.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+// The whiteboard as the clear actions reach it: an event centre that records the commands posted
+// to it, its stroke controller, the controller's canvas and the canvas's current page. Each of
+// them may be left out; every call lands in one shared log, in order.
+class WhiteboardPageDouble : public IKcCanvasPage
+{
+public:
+    void getItems(QList<IKcCanvasItem*>& out) override { out.clear(); }
+};
+
+class WhiteboardCanvasDouble : public IKcCanvas
+{
+public:
+    IKcCanvasPage* currentPage() override { return page; }
+
+    IKcCanvasPage* page = nullptr;
+};
+
+class StrokeControllerDouble : public QObject, public IKcNetStrokeController
+{
+    Q_OBJECT
+    Q_INTERFACES(IKcNetStrokeController)
+
+public:
+    explicit StrokeControllerDouble(QStringList* log)
+        : m_log(log)
+    {
+    }
+
+    QObject* getObject() override { return this; }
+    void deleteAll() override { m_log->append(QStringLiteral("deleteAll()")); }
+    void deleteOthers(int uid) override { m_log->append(QStringLiteral("deleteOthers(%1)").arg(uid)); }
+    void deleteOwn(int uid) override { m_log->append(QStringLiteral("deleteOwn(%1)").arg(uid)); }
+    IKcCanvas* getCanvas() override { return canvas; }
+
+    IKcCanvas* canvas = nullptr;
+
+private:
+    QStringList* m_log;
+};
+
+class RecordingEventCenter : public QObject, public IKcEventCenter
+{
+    Q_OBJECT
+
+public:
+    explicit RecordingEventCenter(QStringList* log)
+        : m_log(log)
+    {
+    }
+
+    QObject* getObject() override { return this; }
+    void postStrokeCommand(const QJsonObject& command) override
+    {
+        m_log->append(QStringLiteral("postStrokeCommand"));
+        posted.append(command);
+    }
+    void setWebDataCommunite(IKcWebDataCommunite*) override {}
+    void setNetStrokeController(IKcNetStrokeController*) override {}
+    void requestHistoryData() override {}
+    void enterCourseRoom() override {}
+    void exitCourseRoom() override {}
+    IKcNetStrokeController* getNetStrokeController() override { return controller; }
+    void setNetWorkStateMonitor(IKcNetWorkStateMonitor*) override {}
+    void setNetCanvasOpen(bool) override {}
+
+    IKcNetStrokeController* controller = nullptr;
+    QList<QJsonObject> posted;
+
+private:
+    QStringList* m_log;
+};
