@@ -152,6 +152,9 @@ for _ in $(seq 1 50); do grep -q "listening on" "$demo_dir/classroom-services.lo
 grep -q "listening on" "$demo_dir/classroom-services.log" || { echo "classroom-services did not start:"; cat "$demo_dir/classroom-services.log"; exit 1; }
 echo "back end: http://127.0.0.1:$port (log: $demo_dir/classroom-services.log)"
 
+# One synthetic booth camera, listed beside the local RTC layer's camera and any real camera.
+booth_camera="synthetic-booth|Synthetic Booth Camera|MJPG:1920x1080@30"
+
 # One classroom = its own program folder, program-data, desktop and runtime roots, with an enrolled
 # device. The program reads version.ini and wbrelay.ini beside its resolved self, so the folder
 # holds hard links to the build's files (a copy where links cannot be made) with real copies of
@@ -173,7 +176,7 @@ start_classroom() {
     "$port" "$mqtt_port" "$relay_password" > "$dir/bin/wbrelay.ini")
   (umask 077; printf '[deviceInfo]\ndeviceId=%s\n' "$device" > "$dir/data/VaronClassDeviceInfo/deviceInfo.ini")
   (cd "$dir" && KC_DATA_ROOT="$dir/data" KC_DESKTOP_DIR="$dir/desktop" KC_RUNTIME_DIR="$dir/run" \
-    QTWEBENGINE_DISABLE_SANDBOX=1 exec "$dir/bin/VaronClass") > "$dir/VaronClass.out" 2>&1 &
+    KC_SYNTHETIC_CAMERAS="$booth_camera" QTWEBENGINE_DISABLE_SANDBOX=1 exec "$dir/bin/VaronClass") > "$dir/VaronClass.out" 2>&1 &
   classroom_pids+=($!)
   echo "$name classroom: program data in $dir/data (logs in $dir/data/VaClass/VaronClass/Log)"
 }

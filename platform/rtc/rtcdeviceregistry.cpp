@@ -3,24 +3,59 @@
 #include "kcrtctypes.h"
 #include "rtclog.h"
 
+#include <kccapture.h>
+
 #include <QFileInfo>
 #include <QSet>
 
 namespace kcrtc {
 
 RtcDeviceRegistry::RtcDeviceRegistry()
+    : m_ownCamera {QStringLiteral("kcrtc-camera-0"), QStringLiteral("KcRtc Camera")}
 {
     m_slots[Recording].devices = {{QStringLiteral("kcrtc-microphone-0"), QStringLiteral("KcRtc Microphone")}};
     m_slots[Playback].devices = {{QStringLiteral("kcrtc-speaker-0"), QStringLiteral("KcRtc Speaker")}};
-    m_slots[Video].devices = {{QStringLiteral("kcrtc-camera-0"), QStringLiteral("KcRtc Camera")}};
+    m_slots[Video].devices = {m_ownCamera};
     for (Slot& slot : m_slots)
         slot.current = slot.devices.first().id;
 }
 
-QList<RtcDevice> RtcDeviceRegistry::devices(Kind kind) const
+QList<RtcDevice> RtcDeviceRegistry::devices(Kind kind)
 {
+    if (kind == Video)
+        refreshCameras();
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_slots[kind].devices;
+}
+
+void RtcDeviceRegistry::refreshCameras()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_slots[Video].scripted)
+            return;
+    }
+    // Read outside the lock: listing real cameras opens their device nodes.
+    QList<RtcDevice> cameras {m_ownCamera};
+    for (const KcCapture::DeviceInfo& device : KcCapture::devices())
+        cameras.append({device.id, device.name});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Slot& slot = m_slots[Video];
+    if (slot.scripted)
+        return;
+    slot.devices = cameras;
+    keepCurrentListed(slot);
+}
+
+void RtcDeviceRegistry::keepCurrentListed(Slot& slot)
+{
+    bool listed = false;
+    for (const RtcDevice& d : qAsConst(slot.devices))
+        listed = listed || d.id == slot.current;
+    if (!listed)
+        slot.current.clear();
+    if (slot.current.isEmpty() && !slot.devices.isEmpty())
+        slot.current = slot.devices.first().id;
 }
 
 void RtcDeviceRegistry::setDevices(Kind kind, const QList<RtcDevice>& devices, bool notify)
@@ -45,10 +80,8 @@ void RtcDeviceRegistry::setDevices(Kind kind, const QList<RtcDevice>& devices, b
                 changes.append({d.id, MediaDeviceStateUnplugged});
         }
         slot.devices = devices;
-        if (!after.contains(slot.current))
-            slot.current.clear();
-        if (slot.current.isEmpty() && !devices.isEmpty())
-            slot.current = devices.first().id;
+        slot.scripted = true;
+        keepCurrentListed(slot);
         if (notify)
             notifier = m_notifier;
     }
@@ -77,6 +110,9 @@ bool RtcDeviceRegistry::hasCurrent(Kind kind) const
 
 int RtcDeviceRegistry::setCurrent(Kind kind, const QString& id)
 {
+    // A camera plugged in since the last listing can be chosen at once.
+    if (kind == Video)
+        refreshCameras();
     std::lock_guard<std::mutex> lock(m_mutex);
     Slot& slot = m_slots[kind];
     for (const RtcDevice& d : slot.devices) {

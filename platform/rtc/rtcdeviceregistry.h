@@ -18,7 +18,9 @@ struct RtcDevice
 };
 
 // The local engine's devices: lists, current devices, volumes, mutes and device tests. Shared
-// by the engine and the device managers it hands out (which may outlive it).
+// by the engine and the device managers it hands out (which may outlive it). The cameras are the
+// engine's own test-picture camera followed by the capture layer's cameras, read anew at each
+// listing, until a test scripts the list with setDevices.
 class KCRTC_EXPORT RtcDeviceRegistry
 {
 public:
@@ -28,8 +30,8 @@ public:
 
     RtcDeviceRegistry();
 
-    QList<RtcDevice> devices(Kind kind) const;
-    // Replaces the list; with notify, reports each device that came or went. A current device
+    QList<RtcDevice> devices(Kind kind);
+    // Replaces the list (for cameras, from then on in place of the capture layer's); with notify, reports each device that came or went. A current device
     // that went is forgotten; an empty current device takes the first of the new list.
     void setDevices(Kind kind, const QList<RtcDevice>& devices, bool notify);
     QString current(Kind kind) const;
@@ -59,10 +61,17 @@ private:
         QString current;
         int volume = 255;
         bool muted = false;
+        bool scripted = false;
     };
+
+    // Reads the cameras again unless a test scripted them.
+    void refreshCameras();
+    // The current device goes when it is no longer listed; then the first one takes its place.
+    static void keepCurrentListed(Slot& slot);
 
     mutable std::mutex m_mutex;
     Slot m_slots[3];
+    const RtcDevice m_ownCamera;
     bool m_recordingTest = false;
     int m_recordingInterval = 0;
     bool m_playbackTest = false;

@@ -1,0 +1,3 @@
+#include "kcboothlog.h"
+
+Q_LOGGING_CATEGORY(lcKcBooth, "kc.booth")

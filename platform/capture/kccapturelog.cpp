@@ -1,0 +1,3 @@
+#include "kccapturelog.h"
+
+Q_LOGGING_CATEGORY(lcKcCapture, "kc.capture")
