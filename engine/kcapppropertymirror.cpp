@@ -34,13 +34,15 @@ void KcAppPropertyMirror::refresh()
     const QCoreApplication* app = QCoreApplication::instance();
     m_uid = app->property(KcEngineConstants::kPropUid).toString().toInt();
     m_externVideoStop = app->property(KcEngineConstants::kPropExternVideoStop).toBool();
+    m_isSpeaker = app->property(KcEngineConstants::kPropIsSpeaker).toBool();
 }
 
 bool KcAppPropertyMirror::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::DynamicPropertyChange) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == KcEngineConstants::kPropUid || name == KcEngineConstants::kPropExternVideoStop)
+        if (name == KcEngineConstants::kPropUid || name == KcEngineConstants::kPropExternVideoStop
+            || name == KcEngineConstants::kPropIsSpeaker)
             refresh();
     }
     return false;
@@ -58,4 +60,11 @@ bool KcAppPropertyMirror::externVideoStop()
     if (KcAppPropertyMirror* mirror = s_instance.load())
         return mirror->m_externVideoStop.load();
     return qApp && QCoreApplication::instance()->property(KcEngineConstants::kPropExternVideoStop).toBool();
+}
+
+bool KcAppPropertyMirror::isSpeaker()
+{
+    if (KcAppPropertyMirror* mirror = s_instance.load())
+        return mirror->m_isSpeaker.load();
+    return qApp && QCoreApplication::instance()->property(KcEngineConstants::kPropIsSpeaker).toBool();
 }

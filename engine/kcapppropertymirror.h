@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-// Mirrors the application properties that the SDK's and the sources' threads read ("uid" and
-// "externVideoStop") into atomics, updated by the property-change events of the application
+// Mirrors the application properties that the SDK's and the sources' threads read ("uid",
+// "externVideoStop" and "isSpeaker") into atomics, updated by the property-change events of the application
 // object: those threads never touch the property table while the GUI thread writes it.
 class KcAppPropertyMirror : public QObject
 {
@@ -17,6 +17,7 @@ public:
     // The local classroom's uid ("uid" as text, base 10).
     static int uid();
     static bool externVideoStop();
+    static bool isSpeaker();
 
     ~KcAppPropertyMirror() override;
 
@@ -30,4 +31,5 @@ private:
     static std::atomic<KcAppPropertyMirror*> s_instance;
     std::atomic<int> m_uid {0};
     std::atomic<bool> m_externVideoStop {false};
+    std::atomic<bool> m_isSpeaker {false};
 };

@@ -3,6 +3,7 @@
 #include "kccurrentengine.h"
 #include "kcenginefactory.h"
 #include "kcenginelog.h"
+#include "kcrtspinput.h"
 
 #include <idevicemanagers.h>
 #include <ikcclassroommanager.h>
@@ -11,10 +12,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/dict.h>
 }
-
-#include <mutex>
 
 namespace {
 
@@ -39,8 +37,6 @@ KcCamera::KcCamera()
     if (sdk && sdk->queryInterface(kcrtc::InterfaceVideoDeviceManager, &inter) == 0)
         m_sdkDevices = static_cast<kcrtc::IVideoDeviceManager*>(inter);
     enumerate();
-    static std::once_flag network;
-    std::call_once(network, [] { avformat_network_init(); });
 }
 
 KcCamera::~KcCamera()
@@ -142,20 +138,10 @@ int KcCamera::testRtspUrl(const QString& url)
 {
     if (url.isEmpty())
         return -1;
-    AVFormatContext* context = avformat_alloc_context();
-    if (!context)
-        return AVERROR(ENOMEM);
-    context->interrupt_callback.callback = &neverInterrupt;
-    context->interrupt_callback.opaque = this;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "rtsp_transport", "tcp", 0);
-    // The socket time-out; FFmpeg 5 names it "timeout" (formerly "stimeout").
-    av_dict_set(&options, "timeout", QByteArray::number(kRtspProbeTimeoutUs).constData(), 0);
-    const QByteArray address = url.toLatin1();
-    const int result = avformat_open_input(&context, address.constData(), nullptr, &options);
-    av_dict_free(&options);
+    AVFormatContext* context = nullptr;
+    const int result = KcRtspInput::open(&context, url, KcRtspInput::kProbeTimeoutUs, &neverInterrupt, this);
     if (result == 0)
-        avformat_close_input(&context); // frees the context; a failed open has freed it already
+        avformat_close_input(&context); // also frees the context
     return result;
 }
 

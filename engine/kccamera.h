@@ -43,9 +43,6 @@ public:
     WId getPreviewWindow() override;
     int setDevice(const QString& id) override;
 
-    // The socket time-out of the RTSP probe, in microseconds.
-    static constexpr int kRtspProbeTimeoutUs = 1000000;
-
 private:
     void enumerate();
 

@@ -17,6 +17,7 @@
 #include "kcvideosourcemanagerandroid.h"
 
 #include <ikcandroiddevmanager.h>
+#include <ikcbooth.h>
 #include <ikcdeviceaudioinput.h>
 #include <ikcdevicemanger.h>
 #include <ikceventhandler.h>
@@ -530,6 +531,5 @@ IKcSettingManager* KcClassRoomManager::getSettingManager()
 
 void KcClassRoomManager::rotateVisualizer(const int& rotation)
 {
-    // The booth camera library is not part of this build yet.
-    qCWarning(lcKcEngine) << "no booth camera to rotate by" << rotation;
+    IKcBooth::instance()->rotate(rotation);
 }

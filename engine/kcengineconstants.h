@@ -81,6 +81,13 @@ constexpr int kLocalVideoMuteDelayMs = 1000;
 constexpr int kDisabledSourceMuteDelayMs = 1500;
 constexpr int kCameraArrivalDelayMs = 1000;
 
+// Video sources: the picture buffer of the RTSP and booth sources, the booth's open after a start,
+// and how often an unchanging booth picture is converted (a shrink of at least 2 % always is).
+constexpr int kSourceBufferBytes = 12582912;
+constexpr int kBoothOpenDelayMs = 1000;
+constexpr int kBoothConvertIntervalMs = 500;
+constexpr double kBoothShrinkRatio = 0.02;
+
 // Recorded-broadcast stream of the companion device: rtsp://<host>:1554/sd_stream0
 constexpr int kRecordedBroadcastPort = 1554;
 constexpr char kRecordedBroadcastPath[] = "/sd_stream0";

@@ -41,12 +41,13 @@ void KcSourceCamera::start()
 {
     if (!m_classroom)
         return;
+    m_disabled.cancel();
     IKcDeviceCamera* camera = KcEngineFactory::createDeviceManger(nullptr)->getCamera();
     QMap<QString, int> cameras;
     camera->getDeviceMap(cameras);
     if (!cameras.contains(m_cameraId)) {
         m_streaming = false;
-        kcSourceDisabled(this, m_classroom);
+        m_disabled.enter(m_classroom);
         return;
     }
     QCoreApplication::instance()->setProperty(KcEngineConstants::kPropVideoSourceEnable, true);
@@ -62,6 +63,7 @@ void KcSourceCamera::start()
 
 void KcSourceCamera::stop()
 {
+    m_disabled.cancel();
     m_streaming = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kcengine_global.h"
+#include "kcsourcedisabled.h"
 
 #include <ikcvideosource.h>
 
@@ -31,4 +32,5 @@ private:
     QString m_cameraId;
     std::atomic<bool> m_streaming {false}; // written in the GUI thread, read on the capture thread
     IKcClassRoomManager* m_classroom = nullptr;
+    KcSourceDisabled m_disabled {this};
 };

@@ -4,6 +4,8 @@
 #include "kcenginelog.h"
 #include "kcsourcecamera.h"
 #include "kcsourcedesktop.h"
+#include "kcsourcertsp.h"
+#include "kcsourcevisualizer.h"
 
 using namespace KcEngineConstants;
 
@@ -30,6 +32,9 @@ QJsonObject KcVideoSourceData::getScenarioProperty(QString scenario)
 
 IKcVideoSource* KcVideoSourceData::getSource(int type)
 {
+    // Other types ask for the current source, also from the capture thread: the table is not read.
+    if (type < 0 || type > 3)
+        return m_currentSource.load();
     if (IKcVideoSource* source = m_sources.value(type))
         return source;
     IKcVideoSource* source = nullptr;
@@ -40,14 +45,14 @@ IKcVideoSource* KcVideoSourceData::getSource(int type)
     case 2:
         source = new KcSourceDesktop(this);
         break;
-    case 1:
     case 3:
-        // The RTSP and booth sources need the RTSP reader and the booth library, which this
-        // build does not carry yet.
-        qCWarning(lcKcEngine) << "video source of type" << type << "is not available";
-        return nullptr;
+        source = new KcSourceVisualizer(this);
+        break;
+    case 1:
+        source = new KcSourceRTSP(this);
+        break;
     default:
-        return m_currentSource;
+        return m_currentSource.load();
     }
     source->setClassRoomManager(m_classroom);
     m_sources.insert(type, source);

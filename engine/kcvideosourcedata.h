@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QObject>
 
+#include <atomic>
+
 class IKcClassRoomManager;
 
 // The store behind video-source switching: a copy of the video property published by the
@@ -31,6 +33,7 @@ public:
 private:
     IKcClassRoomManager* m_classroom;
     QJsonObject m_videoProperty;
-    IKcVideoSource* m_currentSource = nullptr;
+    // Read on the SDK's capture thread (the frame observer asks for the current source).
+    std::atomic<IKcVideoSource*> m_currentSource {nullptr};
     QMap<int, IKcVideoSource*> m_sources;
 };

@@ -972,6 +972,7 @@ void LocalRtcEngine::deliverLocal(LocalKind kind, UserId uid, const VideoEncoder
                 return;
         }
     }
+    keepLastLocal(frame);
     if (m_localSize != std::make_pair(frame.width, frame.height)) {
         m_localSize = {frame.width, frame.height};
         const int w = frame.width, h = frame.height, r = frame.rotation;
@@ -981,6 +982,34 @@ void LocalRtcEngine::deliverLocal(LocalKind kind, UserId uid, const VideoEncoder
     ++m_localFrames;
     if (sending)
         m_txBytes += size_t(frame.width) * frame.height * 3 / 2 / kEncodingRatio;
+}
+
+void LocalRtcEngine::keepLastLocal(const VideoFrame& frame)
+{
+    const int w = frame.width, h = frame.height;
+    if (w < 2 || h < 2 || !frame.yBuffer || !frame.uBuffer || !frame.vBuffer)
+        return;
+    std::lock_guard<std::mutex> lock(m_lastLocalMutex);
+    m_lastLocal.resize(size_t(w) * h + 2 * size_t(w / 2) * (h / 2));
+    unsigned char* out = m_lastLocal.data();
+    auto plane = [&out](const unsigned char* in, int stride, int width, int rows) {
+        for (int r = 0; r < rows; ++r, out += width)
+            std::memcpy(out, in + size_t(r) * size_t(stride), size_t(width));
+    };
+    plane(frame.yBuffer, frame.yStride, w, h);
+    plane(frame.uBuffer, frame.uStride, w / 2, h / 2);
+    plane(frame.vBuffer, frame.vStride, w / 2, h / 2);
+    m_lastLocalWidth = w;
+    m_lastLocalHeight = h;
+}
+
+QByteArray LocalRtcEngine::lastLocalPicture(int* width, int* height) const
+{
+    std::lock_guard<std::mutex> lock(m_lastLocalMutex);
+    *width = m_lastLocalWidth;
+    *height = m_lastLocalHeight;
+    // A deep copy: the video thread goes on writing into its own bytes.
+    return QByteArray(reinterpret_cast<const char*>(m_lastLocal.data()), int(m_lastLocal.size()));
 }
 
 void LocalRtcEngine::onPeerJoined(const RtcPeerInfo& peer)

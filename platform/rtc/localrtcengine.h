@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kcrtc {
 
@@ -118,6 +119,8 @@ public:
     void scriptRemoteUser(UserId uid, const RemoteVideo& video, bool sendsVideo);
     void scriptRemoteUserLeft(UserId uid, UserOfflineReason reason);
     void pushRemoteFrame(UserId uid, const QByteArray& i420, int width, int height);
+    // The last local picture as it left the frame observer, tightly packed I420.
+    QByteArray lastLocalPicture(int* width, int* height) const;
     quint64 framesDelivered(UserId uid) const;
     void emitRtcStats(const RtcStats& stats);
     void setNetworkQuality(UserId uid, int tx, int rx);
@@ -198,6 +201,7 @@ private:
     void videoLoop();
     void deliverRemote(RemoteWork& work);
     void deliverLocal(LocalKind kind, UserId uid, const VideoEncoderConfiguration& encoder, bool sending);
+    void keepLastLocal(const VideoFrame& frame);
     void housekeeping(std::chrono::steady_clock::time_point now);
     RtcStats statsLocked() const;
     RtcPeerInfo selfInfoLocked() const;
@@ -280,6 +284,12 @@ private:
     RtcTestPicture m_localPicture;
     std::vector<unsigned char> m_localExternal;
     std::pair<int, int> m_localSize {0, 0};
+
+    // The last local picture as the observer left it (what the classroom sends), under m_lastLocalMutex.
+    mutable std::mutex m_lastLocalMutex;
+    std::vector<unsigned char> m_lastLocal;
+    int m_lastLocalWidth = 0;
+    int m_lastLocalHeight = 0;
 
     RtcCallbackThread m_callbacks;
     std::thread m_videoThread;

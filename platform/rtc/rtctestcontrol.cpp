@@ -105,6 +105,15 @@ quint64 RtcTestControl::framesDelivered(UserId uid) const
     return m_engine ? m_engine->framesDelivered(uid) : 0;
 }
 
+QByteArray RtcTestControl::lastLocalPicture(QSize* size) const
+{
+    int width = 0, height = 0;
+    const QByteArray picture = m_engine ? m_engine->lastLocalPicture(&width, &height) : QByteArray();
+    if (size)
+        *size = QSize(width, height);
+    return picture;
+}
+
 quint64 RtcTestControl::localFrames() const { return m_engine ? m_engine->snapshot().localFrames : 0; }
 int RtcTestControl::externalMode() const { return m_engine ? m_engine->snapshot().externalMode : 0; }
 bool RtcTestControl::isExternalSourceStarted() const { return m_engine && m_engine->snapshot().externalStarted; }

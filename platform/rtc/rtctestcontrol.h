@@ -77,6 +77,9 @@ public:
     bool isExternalSourceStarted() const;
     quint64 externalFramesConsumed() const;
     QSize externalFrameSize() const;
+    // The last local picture as it left the frame observer (what the classroom sends), tightly
+    // packed I420; empty before the first.
+    QByteArray lastLocalPicture(QSize* size = nullptr) const;
 
     // Reports.
     void emitRtcStats(const RtcStats& stats);

@@ -1,0 +1,168 @@
+#include "rtsp.h"
+
+#include "kcenginelog.h"
+#include "kcrtspinput.h"
+#include "kcvideopackagequeue.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+
+// Ends FFmpeg's blocking calls once the reader is asked to stop.
+int interruptRequested(void* opaque)
+{
+    return static_cast<Rtsp*>(opaque)->isInterruptionRequested() ? 1 : 0;
+}
+
+// What one run holds, released in every way out of it.
+struct ReaderResources
+{
+    AVFormatContext* input = nullptr;
+    AVCodecContext* decoder = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+
+    ~ReaderResources()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&decoder);
+        avformat_close_input(&input);
+    }
+};
+
+} // namespace
+
+Rtsp::Rtsp(QObject* parent)
+    : QThread(parent)
+    , m_socketTimeoutUs(KcRtspInput::kReadTimeoutUs)
+    , m_width(kDefaultWidth)
+    , m_height(kDefaultHeight)
+{
+    qRegisterMetaType<VideoChangeAction>("VideoChangeAction");
+}
+
+Rtsp::~Rtsp()
+{
+    // Never delete a running thread.
+    stopReading();
+}
+
+bool Rtsp::setUrl(const QString& url, const bool& flag)
+{
+    QMutexLocker locker(&m_mutex);
+    m_flag = flag;
+    if (url == m_url)
+        return false;
+    m_url = url;
+    return true;
+}
+
+QString Rtsp::url() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_url;
+}
+
+void Rtsp::setPendingAction(const VideoChangeAction& action)
+{
+    QMutexLocker locker(&m_mutex);
+    m_pendingAction = action;
+}
+
+void Rtsp::setSocketTimeoutUs(qint64 timeoutUs)
+{
+    QMutexLocker locker(&m_mutex);
+    m_socketTimeoutUs = timeoutUs;
+}
+
+void Rtsp::stopReading()
+{
+    requestInterruption();
+    wait();
+}
+
+void Rtsp::emitAction(VideoChangeAction action)
+{
+    // A requested stop is no stream failure.
+    if (!isInterruptionRequested())
+        emit signalVideoChangeAction(action);
+}
+
+void Rtsp::run()
+{
+    QString url;
+    qint64 timeoutUs = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        url = m_url;
+        timeoutUs = m_socketTimeoutUs;
+    }
+    ReaderResources res;
+    if (KcRtspInput::open(&res.input, url, timeoutUs, &interruptRequested, this) < 0) {
+        emitAction(VideoChangeOpenFailed);
+        return;
+    }
+    if (avformat_find_stream_info(res.input, nullptr) < 0) {
+        qCInfo(lcKcEngine) << "no stream information:" << KcRtspInput::loggable(url);
+        return;
+    }
+    const int index = av_find_best_stream(res.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        qCInfo(lcKcEngine) << "no video stream:" << KcRtspInput::loggable(url);
+        emitAction(VideoChangeOpenFailed);
+        return;
+    }
+    const AVCodecParameters* parameters = res.input->streams[index]->codecpar;
+    m_width.storeRelaxed(parameters->width);
+    m_height.storeRelaxed(parameters->height);
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    kcengine::KcVideoPackageQueue* pool = kcengine::KcVideoPackageQueue::instance();
+    pool->init(KcRtspInput::kPoolSlots);
+    res.decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    res.frame = av_frame_alloc();
+    res.packet = av_packet_alloc();
+    if (!res.decoder || !res.frame || !res.packet || avcodec_parameters_to_context(res.decoder, parameters) < 0
+        || avcodec_open2(res.decoder, codec, nullptr) < 0) {
+        qCInfo(lcKcEngine) << "no decoder for" << KcRtspInput::loggable(url);
+        emitAction(VideoChangeOpenFailed);
+        return;
+    }
+
+    bool first = true;
+    while (!isInterruptionRequested()) {
+        const int read = av_read_frame(res.input, res.packet);
+        if (read < 0) {
+            qCInfo(lcKcEngine) << "rtsp read ended:" << read;
+            emitAction(VideoChangeEnded);
+            break;
+        }
+        if (res.packet->stream_index == index && avcodec_send_packet(res.decoder, res.packet) == 0) {
+            while (avcodec_receive_frame(res.decoder, res.frame) == 0) {
+                pool->pushFrame(res.frame, res.frame->format, res.frame->width, res.frame->height);
+                if (first) {
+                    first = false;
+                    const char* layout = av_get_pix_fmt_name(AVPixelFormat(res.frame->format));
+                    qCInfo(lcKcEngine) << "rtsp first picture" << res.frame->width << "x" << res.frame->height
+                                       << (layout ? layout : "?") << "line" << res.frame->linesize[0];
+                    VideoChangeAction pending;
+                    {
+                        QMutexLocker locker(&m_mutex);
+                        pending = m_pendingAction;
+                    }
+                    if (pending != VideoChangeNone)
+                        emitAction(pending);
+                }
+            }
+        }
+        av_packet_unref(res.packet);
+    }
+    qCDebug(lcKcEngine) << "rtsp stop!";
+}
