@@ -226,6 +226,8 @@ void KcConfigManager::writeFile(const QMap<QString, QVariant>& values) const
         qWarning() << "KcConfigManager: cannot write" << file.fileName() << file.errorString();
         return;
     }
+    // RTSP addresses may carry a camera's password.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The stream writer keeps the attribute order (name, then value) that QDom would shuffle.
     QXmlStreamWriter xml(&file);
     xml.setCodec("UTF-8");

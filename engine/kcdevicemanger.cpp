@@ -55,9 +55,16 @@ void KcDeviceManger::notifyVolume(const int& value)
 
 void KcDeviceManger::notifyAudioDeviceStateChanged(const QString& id, const int& type, const int& state)
 {
-    if (m_playout)
-        m_playout->refreshDevices();
-    emit signalOnAudioDeviceStateChanged(id, type, state);
+    // Comes on the SDK's callback thread; the audio page reads the playback list on the GUI thread,
+    // so the list is replaced there, in the order the changes came.
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, type, state] {
+            if (m_playout)
+                m_playout->refreshDevices();
+            emit signalOnAudioDeviceStateChanged(id, type, state);
+        },
+        Qt::QueuedConnection);
 }
 
 void KcDeviceManger::muteAllRemoteAudio(const bool& mute)

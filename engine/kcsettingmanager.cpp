@@ -205,9 +205,14 @@ void KcSettingManager::onVideoDeviceChanged(const char*, int, int change)
         QTimer::singleShot(kCameraArrivalDelayMs, this, [this] {
             const QMap<QString, KcCameraEntry> before = m_cameras;
             refreshCameraMap();
-            if (m_cameras.size() > before.size()) {
-                cameraAdded(m_cameras.lastKey());
-                emit signalOnVideoDeveiceChanged();
+            if (m_cameras.size() <= before.size())
+                return;
+            for (auto it = m_cameras.cbegin(); it != m_cameras.cend(); ++it) {
+                if (!before.contains(it.key())) {
+                    cameraAdded(it.key());
+                    emit signalOnVideoDeveiceChanged();
+                    return;
+                }
             }
         });
     } else if (change == kDeviceRemoved) {
