@@ -3,7 +3,9 @@
 #include "kcenginefactory.h"
 #include "kcengineeventhandler.h"
 #include "kcenginelog.h"
+#include "kcengineconstants.h"
 #include "kcextendvideoframeobserver.h"
+#include "kcscreensharelauncher.h"
 
 #include <ikcdeviceaudioinput.h>
 #include <ikcdevicecamera.h>
@@ -14,6 +16,8 @@
 #include <ivideoframeobserver.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QVariant>
 
@@ -335,17 +339,25 @@ bool KcEngine::enableAudio(const bool& on)
 bool KcEngine::startScreenShare(const QString& courseId, const int& uid, const int& sid, int, int, const QRect&,
                                 const bool&, int)
 {
-    // Handing the course over to the screen-share program belongs to the screen-sharing feature,
-    // which this build does not carry yet.
-    qCWarning(lcKcEngine) << "screen sharing through the screen-share program is not available; course"
-                          << courseId << "uid" << uid << "sid" << sid;
-    return true;
+    QJsonObject record;
+    record.insert(QStringLiteral("appid"), QCoreApplication::instance()
+                                               ? QCoreApplication::instance()->property(KcEngineConstants::kPropAppId).toString()
+                                               : QString());
+    record.insert(QStringLiteral("courseid"), courseId);
+    record.insert(QStringLiteral("uid"), uid);
+    record.insert(QStringLiteral("sid"), sid);
+    record.insert(QStringLiteral("isHD"), m_isHD);
+    record.insert(QStringLiteral("isStart"), true);
+    record.insert(QStringLiteral("parent_process_id"), QCoreApplication::applicationPid());
+    if (!m_screenShare)
+        m_screenShare = std::make_unique<KcScreenShareLauncher>(KcEngineConstants::kScreenShareWaitMs);
+    return m_screenShare->handOver(QJsonDocument(record).toJson(QJsonDocument::Indented));
 }
 
 int KcEngine::stopScreenShare(const bool& broadcast)
 {
     if (broadcast) {
-        qCWarning(lcKcEngine) << "no screen-share program to stop on this platform";
+        KcScreenShareLauncher::broadcastStop();
         return -1;
     }
     if (m_rtcEngine) {

@@ -7,12 +7,14 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 namespace kcrtc {
 class IRtcParameter;
 }
 class KcEngineEventHandler;
 class KcExtendVideoFrameObserver;
+class KcScreenShareLauncher;
 
 // The classroom's real-time audio/video engine over the RTC SDK: creates and configures the SDK
 // engine once, joins and leaves the course's channel, and carries roles, profiles, views, mute
@@ -113,6 +115,7 @@ private:
     bool m_isHD = false;
     IKcEventHandler* m_eventSink = nullptr;
     bool m_desktopCaptureStarted = false;
+    std::unique_ptr<KcScreenShareLauncher> m_screenShare;
     bool m_previewStarted = false;
     bool m_previewRequested = false;
     bool m_videoEnabled = false;

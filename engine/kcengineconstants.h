@@ -3,6 +3,11 @@
 // Ids, keys and timings of the classroom engine.
 namespace KcEngineConstants {
 
+// The screen-share program, its segment and how long a hand-over waits for its endpoint.
+constexpr char kScreenShareProgram[] = "KcScreenShare";
+constexpr char kScreenShareSegment[] = "data";
+constexpr int kScreenShareWaitMs = 3000;
+
 // Event messages
 constexpr char kFrom[] = "ID_APP_PLEXROOM";
 constexpr char kPlatform[] = "windows";
