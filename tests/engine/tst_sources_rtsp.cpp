@@ -114,23 +114,20 @@ private slots:
     void streamPicture()
     {
         QFETCH(QString, mount);
-        TileReceiver& tile = m_tile;
-        tile.clear();
         switchTo(kTeacher, 1, m_server.url(mount));
         QVERIFY(QCoreApplication::instance()->property("videoSourceEnable").toBool());
+        waitForStreamPicture();
         QSize sent;
-        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout, kPictureWaitMs);
+        QCOMPARE(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout);
         QCOMPARE(sent, QSize(kWidth, kHeight));
-        QTRY_COMPARE(streamLayout(tile.last, tile.lastSize), kStreamLayout);
-        QTRY_VERIFY(tile.normal.last());
     }
 
     void stalledStreamRepeatsTheLastPicture()
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
-        QSize sent;
-        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout, kPictureWaitMs);
+        waitForStreamPicture();
         m_server.freeze();
+        QSize sent;
         TileReceiver& tile = m_tile;
         tile.clear();
         QTest::qWait(1500);
@@ -157,16 +154,13 @@ private slots:
     void networkStateStopsAndRestarts()
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
-        QSize sent;
-        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout, kPictureWaitMs);
+        waitForStreamPicture();
         m_manager->setNetworkState(false);
         QVERIFY(!rtspSource()->reader()->isRunning());
         QVERIFY(QCoreApplication::instance()->property("externVideoStop").toBool());
         m_manager->setNetworkState(true);
         QVERIFY(rtspSource()->reader()->isRunning());
-        TileReceiver& tile = m_tile;
-        tile.clear();
-        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(tile.last, tile.lastSize), kStreamLayout, kPictureWaitMs);
+        waitForStreamPicture();
     }
 
     // Run under the sanitizers: the source started, stopped and switched while frames flow.
@@ -189,6 +183,16 @@ private slots:
     }
 
 private:
+    // Waits for a streamed picture delivered after this call. The engine's last sent picture may
+    // still be one of an earlier run, so the tile's flagged pictures are what count.
+    void waitForStreamPicture()
+    {
+        m_tile.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(m_tile.normal.contains(true), kPictureWaitMs);
+        QTRY_VERIFY(m_tile.normal.last());
+        QTRY_COMPARE(streamLayout(m_tile.last, m_tile.lastSize), kStreamLayout);
+    }
+
     void switchTo(const char* scenario, int type, const QString& info)
     {
         IKcVideoSourceManager* sources = m_manager->getVideoSourceManager();

@@ -60,7 +60,9 @@ def main():
     for path, launch in MOUNTS.items():
         factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch("( " + launch + " )")
-        factory.set_shared(True)
+        # One pipeline per client: a shared one is torn down when its last client leaves, and a
+        # client arriving meanwhile (the address probe is followed at once by the reader) is refused.
+        factory.set_shared(False)
         mounts.add_factory(path, factory)
     if server.attach(None) == 0:
         print("cannot listen", file=sys.stderr, flush=True)
