@@ -350,7 +350,7 @@ bool KcEngine::startScreenShare(const QString& courseId, const int& uid, const i
     record.insert(QStringLiteral("isStart"), true);
     record.insert(QStringLiteral("parent_process_id"), QCoreApplication::applicationPid());
     if (!m_screenShare)
-        m_screenShare = std::make_unique<KcScreenShareLauncher>(KcEngineConstants::kScreenShareWaitMs);
+        m_screenShare = std::make_unique<KcScreenShareLauncher>();
     return m_screenShare->handOver(QJsonDocument(record).toJson(QJsonDocument::Indented));
 }
 

@@ -3,10 +3,14 @@
 // Ids, keys and timings of the classroom engine.
 namespace KcEngineConstants {
 
-// The screen-share program, its segment and how long a hand-over waits for its endpoint.
+// The screen-share program, its segment and how long a hand-over waits for its endpoint: the
+// application property kPropScreenShareWaitMs ([deployment] screenShareWaitMs of version.ini)
+// replaces the default within 1 ms .. kScreenShareWaitMaxMs.
 constexpr char kScreenShareProgram[] = "KcScreenShare";
 constexpr char kScreenShareSegment[] = "data";
+constexpr char kPropScreenShareWaitMs[] = "screenShareWaitMs";
 constexpr int kScreenShareWaitMs = 3000;
+constexpr int kScreenShareWaitMaxMs = 60000;
 
 // Event messages
 constexpr char kFrom[] = "ID_APP_PLEXROOM";

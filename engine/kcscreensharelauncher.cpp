@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <QVariant>
 
 namespace {
 
@@ -20,15 +21,31 @@ constexpr int kRetryPauseMs = 50;
 
 } // namespace
 
-KcScreenShareLauncher::KcScreenShareLauncher(int waitMs)
-    : m_waitMs(waitMs)
-{
-}
+KcScreenShareLauncher::KcScreenShareLauncher() = default;
 
 KcScreenShareLauncher::~KcScreenShareLauncher() = default;
 
+int KcScreenShareLauncher::configuredWaitMs()
+{
+    using namespace KcEngineConstants;
+    const QVariant setting =
+        QCoreApplication::instance() ? QCoreApplication::instance()->property(kPropScreenShareWaitMs) : QVariant();
+    if (!setting.isValid() || setting.toString().trimmed().isEmpty())
+        return kScreenShareWaitMs;
+    bool ok = false;
+    const int ms = setting.toString().trimmed().toInt(&ok);
+    if (!ok || ms <= 0 || ms > kScreenShareWaitMaxMs) {
+        qCWarning(lcKcEngine).noquote() << kPropScreenShareWaitMs << "\"" + setting.toString().left(40) + "\""
+                                        << "is not a wait of 1 to" << kScreenShareWaitMaxMs << "ms; using"
+                                        << kScreenShareWaitMs;
+        return kScreenShareWaitMs;
+    }
+    return ms;
+}
+
 bool KcScreenShareLauncher::handOver(const QByteArray& recordText)
 {
+    m_waitMs = configuredWaitMs();
     const qint64 pid = KcSiblingProcess::find(QLatin1String(KcEngineConstants::kScreenShareProgram));
     return pid == 0 ? startProgram(recordText) : feedRunning(pid, recordText);
 }

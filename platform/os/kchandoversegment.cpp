@@ -4,121 +4,144 @@
 #include "kcpaths.h"
 
 #include <QDir>
-#include <QSharedMemory>
+#include <QFile>
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kCreateAttempts = 8;
+// Holds the segment's advisory lock (exclusive for writing, shared for reading) and releases it
+// on every way out; the kernel drops it when a holder dies.
+class SegmentLock
+{
+public:
+    SegmentLock(const QString& path, int operation)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        int result;
+        do {
+            result = ::flock(m_fd, operation);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~SegmentLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing releases the lock
+    }
+    SegmentLock(const SegmentLock&) = delete;
+    SegmentLock& operator=(const SegmentLock&) = delete;
 
-QString keyIn(const QString& folder, const QString& name)
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+QString inFolder(const QString& folder, const QString& name)
 {
     return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
 }
-
-// QSystemSemaphore keeps its key file in the shared temporary folder: the key carries the
-// user's runtime folder.
-QString lockKey(const QString& folder, const QString& name)
-{
-    return QStringLiteral("%1:%2").arg(name, QDir::cleanPath(folder));
-}
-
-// Releases the lock on every way out.
-class LockHolder
-{
-public:
-    explicit LockHolder(QSystemSemaphore& lock)
-        : m_lock(lock)
-        , m_held(lock.acquire())
-    {
-    }
-    ~LockHolder()
-    {
-        if (m_held)
-            m_lock.release();
-    }
-    bool held() const { return m_held; }
-
-private:
-    QSystemSemaphore& m_lock;
-    bool m_held;
-};
 
 } // namespace
 
 KcHandOverSegment::KcHandOverSegment(const QString& name)
     : m_name(name)
-    , m_key(keyIn(KcPaths::runtimeDir(), name))
-    , m_memory(std::make_unique<QSharedMemory>())
-    , m_lock(lockKey(KcPaths::runtimeDir(), name), 1, QSystemSemaphore::Open)
+    , m_path(inFolder(KcPaths::runtimeDir(), name))
+    , m_lockPath(m_path.isEmpty() ? QString() : m_path + QStringLiteral(".lock"))
 {
-    if (!m_key.isEmpty())
-        m_memory->setNativeKey(m_key);
 }
 
 KcHandOverSegment::~KcHandOverSegment()
 {
-    if (m_memory->isAttached())
-        m_memory->detach();
+    unmap();
+    if (m_wrote) {
+        SegmentLock lock(m_lockPath, LOCK_EX);
+        QFile::remove(m_path);
+    }
 }
 
-bool KcHandOverSegment::ensureSize(int size)
+void KcHandOverSegment::unmap()
 {
-    if (m_memory->isAttached() && m_memory->size() >= size)
+    if (m_mapped)
+        ::munmap(m_mapped, size_t(m_size));
+    m_mapped = nullptr;
+    m_size = 0;
+}
+
+bool KcHandOverSegment::ensureSize(qint64 size)
+{
+    if (m_mapped && m_size >= size)
         return true;
-    if (m_memory->isAttached()) {
-        m_memory->detach();
-        m_memory = std::make_unique<QSharedMemory>();
-        m_memory->setNativeKey(m_key);
+    unmap();
+    // A new file renamed over the old one: a reader holding the old segment still reads it
+    // whole, and a segment left by a killed writer is simply replaced.
+    const QString fresh = m_path + QStringLiteral(".new");
+    const QByteArray native = QFile::encodeName(fresh);
+    ::unlink(native.constData());
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcKcOs) << "cannot make the segment" << m_name << std::strerror(errno);
+        return false;
     }
-    // Under load the system lock behind a create can fail for a moment; after any failure Qt
-    // refuses the same object, so each try takes a new one.
-    for (int attempt = 1; attempt <= kCreateAttempts; ++attempt) {
-        if (m_memory->create(size, QSharedMemory::ReadWrite))
-            return true;
-        if (m_memory->error() == QSharedMemory::AlreadyExists)
-            break;
-        qCInfo(lcKcOs) << "creating the segment" << m_name << "failed, try" << attempt << m_memory->errorString();
-        m_memory = std::make_unique<QSharedMemory>();
-        m_memory->setNativeKey(m_key);
+    const qint64 mappedSize = qMax<qint64>(size, 1);
+    void* mapped = MAP_FAILED;
+    if (::ftruncate(fd, off_t(mappedSize)) == 0)
+        mapped = ::mmap(nullptr, size_t(mappedSize), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int error = errno;
+    ::close(fd);
+    if (mapped == MAP_FAILED || ::rename(native.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        qCWarning(lcKcOs) << "cannot make the segment" << m_name << "of" << size << "bytes:"
+                          << std::strerror(mapped == MAP_FAILED ? error : errno);
+        if (mapped != MAP_FAILED)
+            ::munmap(mapped, size_t(mappedSize));
+        ::unlink(native.constData());
+        return false;
     }
-    if (m_memory->error() == QSharedMemory::AlreadyExists && m_memory->attach(QSharedMemory::ReadWrite)
-        && m_memory->size() >= size)
-        return true;
-    qCWarning(lcKcOs) << "cannot make the segment" << m_name << "of" << size << "bytes:" << m_memory->errorString();
-    if (m_memory->isAttached())
-        m_memory->detach();
-    return false;
+    m_mapped = static_cast<unsigned char*>(mapped);
+    m_size = mappedSize;
+    return true;
 }
 
 bool KcHandOverSegment::write(const QByteArray& bytes)
 {
-    if (m_key.isEmpty()) {
+    if (m_path.isEmpty()) {
         qCWarning(lcKcOs) << "no runtime folder: the segment" << m_name << "is not available";
         return false;
     }
-    LockHolder lock(m_lock);
+    SegmentLock lock(m_lockPath, LOCK_EX);
     if (!lock.held()) {
-        qCWarning(lcKcOs) << "cannot lock the segment" << m_name << m_lock.errorString();
+        qCWarning(lcKcOs) << "cannot lock the segment" << m_name << std::strerror(errno);
         return false;
     }
     if (!ensureSize(bytes.size()))
         return false;
-    std::memcpy(m_memory->data(), bytes.constData(), size_t(bytes.size()));
+    m_wrote = true;
+    std::memcpy(m_mapped, bytes.constData(), size_t(bytes.size()));
     return true;
 }
 
 QByteArray KcHandOverSegment::read()
 {
-    if (m_key.isEmpty())
+    if (m_path.isEmpty())
         return {};
-    LockHolder lock(m_lock);
-    if (!lock.held() || !m_memory->attach(QSharedMemory::ReadOnly)) {
-        qCWarning(lcKcOs) << "cannot read the segment" << m_name << m_memory->errorString();
+    SegmentLock lock(m_lockPath, LOCK_SH);
+    QFile file(m_path);
+    if (!lock.held() || !file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcKcOs) << "cannot read the segment" << m_name << (lock.held() ? file.errorString() : QString());
         return {};
     }
-    const QByteArray bytes(static_cast<const char*>(m_memory->constData()), m_memory->size());
-    m_memory->detach();
-    return bytes;
+    return file.readAll();
 }

@@ -4,16 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QSystemSemaphore>
 
-#include <memory>
-
-class QSharedMemory;
-
-// A named shared-memory segment whose key file lives in the per-user runtime folder, written
-// and read under its own system-wide lock (QSharedMemory's lock needs a non-native key). The
-// writer keeps the segment attached and recreates it when a record outgrows it; a reader
-// attaches, copies and detaches, so the writer can recreate it.
+// A named shared segment between the programs of one classroom: a file of that name in the
+// per-user runtime folder, mapped shared by the writer and read under an advisory lock (a lock
+// file beside it), so nothing outlives a killed process and no other classroom's segment can be
+// met by mistake. The writer keeps its segment mapped and replaces it by a larger one when a
+// record outgrows it; a reader that still holds the old one reads it whole.
 class KCOS_EXPORT KcHandOverSegment
 {
 public:
@@ -23,17 +19,21 @@ public:
     KcHandOverSegment(const KcHandOverSegment&) = delete;
     KcHandOverSegment& operator=(const KcHandOverSegment&) = delete;
 
-    // Writes the bytes at the start of the segment, creating or enlarging it first.
+    // Writes the bytes at the start of the segment, creating or enlarging it first. Only the
+    // writer's object removes the segment, when it is destroyed.
     bool write(const QByteArray& bytes);
 
     // The whole segment's bytes; empty (with a log line) when there is none.
     QByteArray read();
 
 private:
-    bool ensureSize(int size);
+    bool ensureSize(qint64 size);
+    void unmap();
 
     QString m_name;
-    QString m_key;
-    std::unique_ptr<QSharedMemory> m_memory;
-    QSystemSemaphore m_lock;
+    QString m_path;     // empty without a runtime folder
+    QString m_lockPath;
+    unsigned char* m_mapped = nullptr;
+    qint64 m_size = 0;
+    bool m_wrote = false;
 };

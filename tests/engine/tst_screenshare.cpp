@@ -10,10 +10,12 @@
 #include <rtctestcontrol.h>
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QtTest>
 
@@ -108,16 +110,70 @@ private slots:
             QCOMPARE(message.value("name").toString(), QString(KcWindowMessages::ScreenShareInit));
     }
 
-    // A program of that name that never opens its endpoint: the hand-over gives up.
+    // A program of that name that never opens its endpoint: the hand-over gives up after the
+    // configured wait, or after the default one when the setting is no usable wait.
+    void programWithoutEndpointFails_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<int>("boundMs");
+        QTest::newRow("set") << QVariant(QStringLiteral("400")) << 400;
+        QTest::newRow("not set") << QVariant() << 3000;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("soon")) << 3000;
+        QTest::newRow("above the limit") << QVariant(QStringLiteral("600000")) << 3000;
+    }
+
     void programWithoutEndpointFails()
     {
+        QFETCH(QVariant, setting);
+        QFETCH(int, boundMs);
         const QString fake = m_roots.path() + QLatin1Char('/') + QLatin1String(kProgram);
         QFile::remove(fake);
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), fake));
         QProcess* process = startProcess(fake, {QStringLiteral("60")});
         QTRY_VERIFY(KcSiblingProcess::find(QLatin1String(kProgram)) == process->processId());
 
+        QCoreApplication::instance()->setProperty("screenShareWaitMs", setting);
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!m_engine->startScreenShare("880501", 200101, 6001, 0, 15, QRect(), true, 0));
+        const qint64 waited = clock.elapsed();
+        QCoreApplication::instance()->setProperty("screenShareWaitMs", QVariant());
+        QVERIFY2(waited >= boundMs && waited < boundMs + 2000, qPrintable(QString::number(waited)));
+    }
+
+    // The screen sender's set-up, step by step; the result joins every step's.
+    void screenSenderSetUp_data()
+    {
+        QTest::addColumn<bool>("hd");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("HD") << true << "setVideoProfile(60, false)";
+        QTest::newRow("SD") << false << "setVideoProfile(50, false)";
+    }
+
+    void screenSenderSetUp()
+    {
+        QFETCH(bool, hd);
+        QFETCH(QString, profile);
+        RtcTestControl::clearCalls();
+        QCOMPARE(m_engine->prepareScreenShareSession(hd), 0);
+        const QStringList expected {
+            R"(setParameters({"rtc.video.web_h264_interop_enable":true,"che.video.web_h264_interop_enable":true}))",
+            "enableVideo()",
+            "pauseAudio()",
+            "disableLastmileTest()",
+            "setClientRole(1)",
+            R"(setParameters({"rtc.dual_stream_mode":true,"che.video.enableLowBitRateStream":1}))",
+            R"(setParameters({"che.video.lowBitRateStreamParameter":{"width":320,"height":180,"frameRate":15,"bitRate":140}}))",
+            "setChannelProfile(1)",
+            profile,
+            "setBool(rtc.audio.mute_peers, true)",
+            "setBool(rtc.video.mute_peers, true)",
+            R"(setParameters({"che.video.scc_scroll":1}))"};
+        QCOMPARE(RtcTestControl::calls().filter(QRegularExpression("^(?!queryInterface)")), expected);
+
+        RtcTestControl::setFault("setChannelProfile", -7);
+        QCOMPARE(m_engine->prepareScreenShareSession(hd), -7);
+        RtcTestControl::clearFaults();
     }
 
     // The broadcast ends every running program and leaves the channel alone; without it the
@@ -144,9 +200,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(KcWindowMessages::hasEndpoint(p->processId()), kWaitMs);
         m_engine->joinChannel("880501", 200101, QString());
 
+        RtcTestControl control(m_engine->getRtcEngine());
+        QTRY_VERIFY(control.isJoined());
         RtcTestControl::clearCalls();
         QCOMPARE(m_engine->stopScreenShare(broadcast), -1);
         QCOMPARE(RtcTestControl::calls({"stopScreenCapture", "leaveChannel"}), engineCalls);
+        QTRY_COMPARE(control.isJoined(), broadcast);
         for (QProcess* p : programs)
             QCOMPARE(p->waitForFinished(programsEnd ? kWaitMs : 300), programsEnd);
     }

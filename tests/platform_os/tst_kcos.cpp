@@ -1,3 +1,4 @@
+#include "kchandoversegment.h"
 #include "kcpaths.h"
 #include "kcpower.h"
 #include "kcprocesses.h"
@@ -141,6 +142,7 @@ private slots:
     void buildNumber();
     void touchDevices();
     void touchKeyboard();
+    void handOverSegment();
 
 private:
     QString startBus(QProcess* daemon);
@@ -547,6 +549,33 @@ void TstKcOs::touchKeyboard()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot start"));
         QVERIFY(!KcTouchKeyboard::start());
     }
+}
+
+// The writer's segment replaces one a killed writer left behind, grows for a larger record, and
+// goes with its writer; a reader takes what was written and never removes it.
+void TstKcOs::handOverSegment()
+{
+    const QString path = QDir(KcPaths::runtimeDir()).filePath(QStringLiteral("segment-test"));
+    {
+        QFile left(path);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(QByteArray(1 << 20, 'x'));
+    }
+    KcHandOverSegment reader(QStringLiteral("segment-test"));
+    {
+        KcHandOverSegment writer(QStringLiteral("segment-test"));
+        QVERIFY(writer.write("first record"));
+        QCOMPARE(reader.read(), QByteArray("first record"));
+        QVERIFY(writer.write("second"));
+        QCOMPARE(reader.read(), QByteArray("secondrecord"));
+        const QByteArray larger(4096, 'L');
+        QVERIFY(writer.write(larger));
+        QCOMPARE(reader.read(), larger);
+        QCOMPARE(QFile::permissions(path) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
+    QVERIFY(!QFile::exists(path));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read the segment"));
+    QCOMPARE(reader.read(), QByteArray());
 }
 
 QTEST_MAIN(TstKcOs)
