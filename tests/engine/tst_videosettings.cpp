@@ -5,6 +5,8 @@
 #include <ikcclassroommanager.h>
 #include <ikcengine.h>
 #include <ikcsettingmanager.h>
+#include <ikcvideosource.h>
+#include <ikcvideosourcemanager.h>
 #include <kcenginefactory.h>
 #include <rtctestcontrol.h>
 
@@ -140,6 +142,37 @@ private slots:
         load();
         m_settings->switchVideoSource(request);
         QCOMPARE(videoItems(), written);
+        // The switch itself goes to the current source manager.
+        IKcVideoSourceManager* sources = m_manager->getVideoSourceManager();
+        QCOMPARE(sources->getCurrentScenario(), request.value("videoSource").toString());
+        QCOMPARE(sources->getCurrentSource()->getType(), request.value("videoSourceType").toInt());
+        if (request.value("videoSourceType").toInt() != 2)
+            QCOMPARE(sources->getCurrentSource()->getSourceInfo(), request.value("sourceInfo").toString());
+        m_settings->stopVideoSource();
+    }
+
+    // A running camera source moves with the cameras: onto one that arrives while its own is
+    // missing, and off one that goes (restarted without a camera when none is left).
+    void runningSourceFollowsTheCameras()
+    {
+        IKcVideoSourceManager* sources = m_manager->getVideoSourceManager();
+        m_control->setDevices(RtcDeviceRegistry::Video, {}, false);
+        load();
+        sources->switchScenario("ID_VIDEO_SCENARIO_TEACHER");
+        QCOMPARE(sources->getCurrentSource()->getSourceInfo(), QString());
+        m_control->setDevices(RtcDeviceRegistry::Video, cameras({"/dev/video2"}), false);
+        RtcTestControl::clearCalls();
+        m_settings->onVideoDeviceChanged("camera", 0, 1);
+        QTRY_COMPARE(sources->getCurrentSource()->getSourceInfo(), QString("/dev/video2"));
+        QVERIFY(RtcTestControl::calls().contains("IVideoDeviceManager::setDevice(/dev/video2)"));
+        QVERIFY(QCoreApplication::instance()->property("videoSourceEnable").toBool());
+
+        m_control->setDevices(RtcDeviceRegistry::Video, {}, false);
+        m_settings->onVideoDeviceChanged("camera", 0, 8);
+        QCOMPARE(sources->getCurrentScenario(), QString("ID_VIDEO_SCENARIO_TEACHER"));
+        QCOMPARE(sources->getCurrentSource()->getType(), 0);
+        QCOMPARE(sources->getCurrentSource()->getSourceInfo(), QString());
+        QVERIFY(!QCoreApplication::instance()->property("videoSourceEnable").toBool());
         m_settings->stopVideoSource();
     }
 
