@@ -3,6 +3,7 @@
 #include "kctestroots.h"
 
 #include "framereceiver.h"
+#include "recordinglink.h"
 
 #include <cexternvideosource.h>
 #include <kcengine.h>
@@ -104,20 +105,6 @@ private:
     int frames = 0;
     long lastTimestamp = 0;
     bool ok = true;
-};
-
-// Records the companion-device commands.
-class RecordingLink : public IKcAndroidDevManager
-{
-public:
-    QObject* getObject() override { return nullptr; }
-    void setEventHandler(IKcEventHandler*) override {}
-    bool isConnected() override { return true; }
-    void disconnectDevice() override {}
-    void startDiscovery() override {}
-    void connectLocalDevice() override {}
-    void sendMessage(QJsonObject message) override { sent.append(message); }
-    QList<QJsonObject> sent;
 };
 
 } // namespace
@@ -591,10 +578,7 @@ private slots:
         RecordingLink link;
         engine.setAndroidDevManager(&link);
         QCOMPARE(call(&engine), result);
-        QStringList texts;
-        for (const QJsonObject& o : link.sent)
-            texts.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
-        QCOMPARE(texts, sent.isEmpty() ? QStringList() : QStringList {sent});
+        QCOMPARE(link.sent, sent.isEmpty() ? QStringList() : QStringList {sent});
     }
 
 private:

@@ -3,6 +3,7 @@
 // what goes to the companion device), the source data's lookups, muting with each kind of source
 // current, the RTSP source following the network state, and the camera source's start.
 #include "kcrtspserver.h"
+#include "recordinglink.h"
 #include "kctestroots.h"
 
 #include <ikcandroiddevmanager.h>
@@ -69,22 +70,6 @@ QStringList sourceCalls()
                                   "startPreview", "stopPreview", "enableVideo", "disableVideo", "startScreenCapture",
                                   "stopScreenCapture"});
 }
-
-class RecordingLink : public IKcAndroidDevManager
-{
-public:
-    QObject* getObject() override { return nullptr; }
-    void setEventHandler(IKcEventHandler*) override {}
-    bool isConnected() override { return true; }
-    void disconnectDevice() override {}
-    void startDiscovery() override {}
-    void connectLocalDevice() override {}
-    void sendMessage(QJsonObject message) override
-    {
-        sent.append(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-    }
-    QStringList sent;
-};
 
 // One classroom's source data with its three managers, as the classroom manager wires them.
 struct Managers
