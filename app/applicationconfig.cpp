@@ -90,8 +90,9 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
     setAppProperty("appID", rtcAppId);
     // The network centre's HTTP clients check the value and fall back to their 16 MiB cap.
     setAppProperty(WirehubConstants::MaxReplyBytesProperty, versionIni.value("deployment/httpMaxReplyBytes"));
-    // The engine checks the value and falls back to its 3000 ms.
+    // The engine checks these and falls back to its 3000 ms and 1000 ms.
     setAppProperty("screenShareWaitMs", versionIni.value("deployment/screenShareWaitMs"));
+    setAppProperty("rtspProbeTimeoutMs", versionIni.value("deployment/rtspProbeTimeoutMs"));
     setAppProperty(KcIMConstants::PropertyBrokerHost, imBroker.host);
     setAppProperty(KcIMConstants::PropertyBrokerPort, int(imBroker.port));
     setAppProperty("ipcamera_url", QString());

@@ -139,7 +139,7 @@ int KcCamera::testRtspUrl(const QString& url)
     if (url.isEmpty())
         return -1;
     AVFormatContext* context = nullptr;
-    const int result = KcRtspInput::open(&context, url, KcRtspInput::kProbeTimeoutUs, &neverInterrupt, this);
+    const int result = KcRtspInput::open(&context, url, KcRtspInput::probeTimeoutUs(), &neverInterrupt, this);
     if (result == 0)
         avformat_close_input(&context); // also frees the context
     return result;

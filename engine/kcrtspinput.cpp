@@ -2,7 +2,9 @@
 
 #include "kcenginelog.h"
 
+#include <QCoreApplication>
 #include <QUrl>
+#include <QVariant>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -19,6 +21,23 @@ namespace {
 constexpr char kProtocols[] = "rtsp,rtsps,tcp,tls";
 
 } // namespace
+
+qint64 probeTimeoutUs()
+{
+    const QVariant setting =
+        QCoreApplication::instance() ? QCoreApplication::instance()->property(kPropProbeTimeoutMs) : QVariant();
+    if (!setting.isValid() || setting.toString().trimmed().isEmpty())
+        return kProbeTimeoutUs;
+    bool ok = false;
+    const int ms = setting.toString().trimmed().toInt(&ok);
+    if (!ok || ms <= 0 || ms > kProbeTimeoutMaxMs) {
+        qCWarning(lcKcEngine).noquote() << kPropProbeTimeoutMs << "\"" + setting.toString().left(40) + "\""
+                                        << "is not a time-out of 1 to" << kProbeTimeoutMaxMs << "ms; using"
+                                        << kProbeTimeoutUs / 1000;
+        return kProbeTimeoutUs;
+    }
+    return qint64(ms) * 1000;
+}
 
 bool isRtspAddress(const QString& url)
 {

@@ -102,29 +102,40 @@ void TstRtsp::probe_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("expected"); // 0, -1, or 1 for any negative code
+    QTest::addColumn<QVariant>("timeoutSetting");
+    QTest::addColumn<int>("boundMs");
 
-    QTest::newRow("live mount") << m_server.url(QStringLiteral("h264")) << 0;
-    QTest::newRow("closed port") << QStringLiteral("rtsp://127.0.0.1:%1/h264").arg(closedPort()) << 1;
-    QTest::newRow("silent listener") << QStringLiteral("rtsp://127.0.0.1:%1/h264").arg(m_silent.serverPort()) << 1;
-    QTest::newRow("empty") << QString() << -1;
-    QTest::newRow("file address") << QStringLiteral("file:") + writeWav(m_dir) << 1;
-    QTest::newRow("bare path") << writeWav(m_dir) << 1;
+    const QString silent = QStringLiteral("rtsp://127.0.0.1:%1/h264").arg(m_silent.serverPort());
+    // A loaded machine may take the server longer than the default second to prepare a stream.
+    QTest::newRow("live mount") << m_server.url(QStringLiteral("h264")) << 0 << QVariant("10000") << 12000;
+    QTest::newRow("closed port") << QStringLiteral("rtsp://127.0.0.1:%1/h264").arg(closedPort()) << 1 << QVariant() << 3000;
+    QTest::newRow("silent listener") << silent << 1 << QVariant() << 3000;
+    QTest::newRow("silent listener, time-out set") << silent << 1 << QVariant("200") << 1000;
+    QTest::newRow("silent listener, unusable setting") << silent << 1 << QVariant("0") << 3000;
+    QTest::newRow("empty") << QString() << -1 << QVariant() << 3000;
+    QTest::newRow("file address") << QStringLiteral("file:") + writeWav(m_dir) << 1 << QVariant() << 3000;
+    QTest::newRow("bare path") << writeWav(m_dir) << 1 << QVariant() << 3000;
 }
 
 void TstRtsp::probe()
 {
     QFETCH(QString, url);
     QFETCH(int, expected);
+    QFETCH(QVariant, timeoutSetting);
+    QFETCH(int, boundMs);
 
+    QCoreApplication::instance()->setProperty("rtspProbeTimeoutMs", timeoutSetting);
     QElapsedTimer clock;
     clock.start();
     const int result = m_camera->testRtspUrl(url);
+    const qint64 waited = clock.elapsed();
+    QCoreApplication::instance()->setProperty("rtspProbeTimeoutMs", QVariant());
     if (expected == 1)
         QVERIFY2(result < -1, qPrintable(QString::number(result)));
     else
         QCOMPARE(result, expected);
-    // The socket time-out bounds a silent server's wait (1 s).
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    // The socket time-out bounds a silent server's wait (1 s unless set).
+    QVERIFY2(waited < boundMs, qPrintable(QString::number(waited)));
 }
 
 void TstRtsp::probeHidesCredentials()

@@ -201,13 +201,14 @@ private slots:
 
         auto* queue = kcbooth::KcVideoPackageQueue::instance();
         const QByteArray first = paddedCard(0, length);
+        // Made before the first conversion: encoding it must not count towards the 500 ms.
+        const QByteArray second = paddedCard(1, int(length * ratio));
         QVERIFY(queue->pushFrame(first.constData(), first.size()));
         source.deliverFrame(&frame);
         QVERIFY(!showsFrameOne(frame));
         QCOMPARE(cardLayout(frame.yBuffer, kWidth, kHeight), QStringLiteral("red green blue yellow"));
 
         QTest::qWait(delayMs);
-        const QByteArray second = paddedCard(1, int(length * ratio));
         QVERIFY(queue->pushFrame(second.constData(), second.size()));
         picture.fill('\0');
         source.deliverFrame(&frame);

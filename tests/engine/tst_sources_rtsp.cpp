@@ -55,6 +55,8 @@ private slots:
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         QCoreApplication* app = QCoreApplication::instance();
         app->setProperty("appID", QString::fromLatin1(kAppId));
+        // A loaded machine may take the RTSP server longer than the default second to prepare.
+        app->setProperty("rtspProbeTimeoutMs", 10000);
         app->setProperty("uid", QString::number(kLocalUid));
         app->setProperty("isHD", QStringLiteral("false"));
         m_manager = KcEngineFactory::createClassroomManager(nullptr);

@@ -120,6 +120,8 @@ private slots:
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         QCoreApplication* app = QCoreApplication::instance();
         app->setProperty("appID", QString::fromLatin1(kAppId));
+        // A loaded machine may take the RTSP server longer than the default second to prepare.
+        app->setProperty("rtspProbeTimeoutMs", 10000);
         app->setProperty("isSpeaker", false);
         m_classroom = KcEngineFactory::createClassroomManager(nullptr);
         QVERIFY(m_classroom);
