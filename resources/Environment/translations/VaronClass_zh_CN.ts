@@ -20,6 +20,30 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>ID_SIGNAL_STATUS</source>
+        <translation>网络状态</translation>
+    </message>
+    <message>
+        <source>ID_VOICE_QUALITY</source>
+        <translation>语音质量</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_QUALITY1</source>
+        <translation>视频质量</translation>
+    </message>
+    <message>
+        <source>ID_RATE</source>
+        <translation>速率</translation>
+    </message>
+    <message>
+        <source>ID_UPLOAD_RATE</source>
+        <translation>上行:</translation>
+    </message>
+    <message>
+        <source>ID_DOWNLOAD_RATE</source>
+        <translation>下行:</translation>
+    </message>
+    <message>
         <source>ID_PREPARE_STATING</source>
         <translation>正在启动…</translation>
     </message>
@@ -210,6 +234,81 @@
     <message>
         <source>ID_USER_SWITCH_ROLE</source>
         <translation>切换角色</translation>
+    </message>
+    <message>
+        <source>ID_DOWNLOAD_APP</source>
+        <translation>下载应用</translation>
+    </message>
+    <message>
+        <source>ID_DOWN_TANDEM</source>
+        <translation>扫码下载</translation>
+    </message>
+    <message>
+        <source>ID_TEACHER_TEXT</source>
+        <translation>教师助手</translation>
+    </message>
+    <message>
+        <source>ID_ABOUT</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>ID_CHECK_UPDATE</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>ID_CHECKING</source>
+        <translation>检查中…</translation>
+    </message>
+    <message>
+        <source>ID_CHECK_UPDATE_ERROR</source>
+        <translation>检查更新失败</translation>
+    </message>
+    <message>
+        <source>ID_OTHEREXE_UPDATE</source>
+        <translation>更新程序已在运行</translation>
+    </message>
+    <message>
+        <source>ID_FEEDBACK</source>
+        <translation>意见反馈</translation>
+    </message>
+    <message>
+        <source>ID_DESCRIBE_PROBLEM</source>
+        <translation>请描述您遇到的问题</translation>
+    </message>
+    <message>
+        <source>0/300</source>
+        <translation>0/300</translation>
+    </message>
+    <message>
+        <source>ID_INFORMATION</source>
+        <translation>联系方式(邮箱、手机号或QQ号,选填)</translation>
+    </message>
+    <message>
+        <source>ID_SUBMIT</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>ID_INPUT_CONTENT</source>
+        <translation>请输入反馈内容</translation>
+    </message>
+    <message>
+        <source>ID_CONTACT_FORMAT</source>
+        <translation>联系方式格式不正确</translation>
+    </message>
+    <message>
+        <source>ID_FEEDBACK_SUBMIT</source>
+        <translation>反馈已提交</translation>
+    </message>
+    <message>
+        <source>ID_SUBMIT_FAILED</source>
+        <translation>提交失败</translation>
+    </message>
+</context>
+<context>
+    <name>KcMenuFeedBackWgt</name>
+    <message>
+        <source>%1/300</source>
+        <translation>%1/300</translation>
     </message>
 </context>
 </TS>

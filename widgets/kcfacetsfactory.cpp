@@ -1,0 +1,8 @@
+#include "kcfacetsfactory.h"
+
+KcFacetsFactory::KcFacetsFactory()
+    : QObject(nullptr)
+{
+}
+
+KcFacetsFactory::~KcFacetsFactory() = default;
