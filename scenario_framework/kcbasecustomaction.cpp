@@ -1,5 +1,9 @@
 #include "kcbasecustomaction.h"
 
+#ifdef KC_ACTION_BASE_NAMESPACE
+namespace KC_ACTION_BASE_NAMESPACE {
+#endif
+
 namespace {
 // A routing member counts only when it is a non-empty text.
 QString routingValue(const QJsonObject& info, const char* key)
@@ -103,7 +107,7 @@ void KcBaseCustomAction::notifySucceeInfo(const QJsonObject& info)
     m_resultInfo = info;
 }
 
-void KcBaseCustomAction::setScenario(IKcScenario*& scenario)
+void KcBaseCustomAction::setScenario(::IKcScenario*& scenario)
 {
     m_scenarioPointer = &scenario;
 }
@@ -132,3 +136,7 @@ void KcBaseCustomAction::setFrom(const QString& from)
 {
     m_from = from;
 }
+
+#ifdef KC_ACTION_BASE_NAMESPACE
+} // namespace KC_ACTION_BASE_NAMESPACE
+#endif

@@ -2,6 +2,9 @@
 
 #include "kcscenarioactions_global.h"
 #include "ikcaction.h"
+// The canvas belongs to the whiteboard frame, which declares it as a meta type; actions only
+// keep the pointer.
+#include "ikccanvas.h"
 
 #include <QAction>
 #include <QJsonObject>
@@ -11,9 +14,11 @@
 #include <QString>
 #include <QVariantMap>
 
-// The canvas belongs to the whiteboard frame; actions only keep the pointer.
-Q_DECLARE_OPAQUE_POINTER(IKcCanvas*)
-Q_DECLARE_METATYPE(IKcCanvas*)
+// A library that loads beside this one and needs an action base of its own builds these same
+// files again with KC_ACTION_BASE_NAMESPACE defined, so the two classes do not replace each other.
+#ifdef KC_ACTION_BASE_NAMESPACE
+namespace KC_ACTION_BASE_NAMESPACE {
+#endif
 
 // Base of every classroom action: a QAction carrying an id, routing members and JSON parameters.
 class KCSCENARIOACTIONS_EXPORT KcBaseCustomAction : public QAction, public IKcAction
@@ -45,7 +50,7 @@ public:
     bool isSucceed(QJsonObject& info) override;
     void notifyErrorInfo(const QJsonObject& info) override;
     void notifySucceeInfo(const QJsonObject& info) override;
-    void setScenario(IKcScenario*& scenario) override;
+    void setScenario(::IKcScenario*& scenario) override;
     void bingingStatisticsAction(IKcAction* action) override;
 
     virtual QString scenario();
@@ -63,7 +68,7 @@ signals:
 protected:
     // Replaces the parameters without taking the routing members (the actions' own triggers).
     void replacePropertyInfo(const QJsonObject& info);
-    IKcScenario** scenarioPointer() const { return m_scenarioPointer; }
+    ::IKcScenario** scenarioPointer() const { return m_scenarioPointer; }
     IKcAction* statisticsAction() const { return m_statisticsAction; }
     int boundUICount() const { return m_boundUIs.size(); }
 
@@ -78,6 +83,10 @@ private:
     QJsonObject m_resultInfo;
     QString m_scenario;
     QString m_from;
-    IKcScenario** m_scenarioPointer = nullptr;
+    ::IKcScenario** m_scenarioPointer = nullptr;
     IKcAction* m_statisticsAction = nullptr;
 };
+
+#ifdef KC_ACTION_BASE_NAMESPACE
+} // namespace KC_ACTION_BASE_NAMESPACE
+#endif

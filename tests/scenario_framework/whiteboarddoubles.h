@@ -17,12 +17,27 @@ class WhiteboardPageDouble : public IKcCanvasPage
 {
 public:
     void getItems(QList<IKcCanvasItem*>& out) override { out.clear(); }
+    void addItem(IKcCanvasItem*, int) override {}
+    void removeItems(QList<IKcCanvasItem*>) override {}
+    QObject* scene() override { return nullptr; }
+    void getPageJson(QJsonObject&) override {}
+    void executeCommand(const QString&) override {}
 };
 
 class WhiteboardCanvasDouble : public IKcCanvas
 {
 public:
     IKcCanvasPage* currentPage() override { return page; }
+    void initCanvasState(int, int) override {}
+    QAbstractScrollArea* getView() override { return nullptr; }
+    IKcCanvasPages* getPages() override { return nullptr; }
+    IKcCanvasOptions* getCanvasOptions() override { return nullptr; }
+    bool switchPage(IKcCanvasPage*, IKcCanvasPage*) override { return false; }
+    void setCurrentPage(IKcCanvasPage*, int) override {}
+    void setMatrix(const QMatrix&) override {}
+    bool fitToRect(float, int, QRectF) override { return false; }
+    void updateView() override {}
+    QObject* getObject() override { return nullptr; }
 
     IKcCanvasPage* page = nullptr;
 };

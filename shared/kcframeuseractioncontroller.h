@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kcscenarioactions_global.h"
 #include "ikcframeuseractionscontroller.h"
 
 #include <QMap>
@@ -11,8 +10,8 @@
 #include <QVariantMap>
 
 // Reports the watched actions, under the names of "useractioninfo.ini", to the user-action sink.
-class KCSCENARIOACTIONS_EXPORT KcFrameUserActionController : public QObject,
-                                                             public IKcFrameUserActionsController
+// The framework and the whiteboard frame each build it from the same source.
+class KcFrameUserActionController : public QObject, public IKcFrameUserActionsController
 {
     Q_OBJECT
     Q_INTERFACES(IKcFrameUserActionsController)
