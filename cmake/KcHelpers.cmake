@@ -50,6 +50,8 @@ function(kc_add_qt_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   if(KC_SANITIZER)
+    # Tests that bound how late a timer may fire allow a sanitized, slower process more.
+    target_compile_definitions(${name} PRIVATE KC_SANITIZED_BUILD=1)
     kc_sanitizer_test_setup()
     list(APPEND env ${KC_SANITIZER_ENV})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kc_sanitizer_logs)

@@ -18,8 +18,13 @@ constexpr qint64 kToastLifeMs = 2000;
 // The hold (67 ticks of 20 ms) and the fade (33 ticks of 10 ms).
 constexpr qint64 kTipHoldMs = 67 * 20;
 constexpr qint64 kTipLifeMs = kTipHoldMs + 33 * 10;
-// How much later than due a notice may go on a loaded machine.
+// How much later than due a notice may go on a loaded machine; the tip counts timer ticks, so a
+// sanitized process, slower at every tick, may add more.
+#ifdef KC_SANITIZED_BUILD
+constexpr qint64 kLateMarginMs = 3000;
+#else
 constexpr qint64 kLateMarginMs = 1000;
+#endif
 // Waits end soon after a notice has overstayed, so that the bound below reports it.
 constexpr int kWaitMs = int(kToastLifeMs + 2 * kLateMarginMs);
 
