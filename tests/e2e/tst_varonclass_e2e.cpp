@@ -18,11 +18,12 @@ const char kLoopStarted[] = "VaronClass: event loop started";
 
 // The classroom program as it is installed: its own folder with version.ini and Environment,
 // every root it touches moved into a temporary folder.
-// A second start hands over and ends within a second; sanitizer builds start several times slower.
+// A second start hands over and ends well before its 5 s message time-out (a start takes about
+// a second on a loaded machine); sanitizer builds start several times slower.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kSecondStartBoundMs = 10000;
 #else
-constexpr qint64 kSecondStartBoundMs = 1000;
+constexpr qint64 kSecondStartBoundMs = 3000;
 #endif
 
 class TstVaronClassE2e : public QObject
