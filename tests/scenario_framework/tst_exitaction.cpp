@@ -6,6 +6,11 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+namespace {
+// Starting a program and its event loop may take seconds on a loaded machine.
+constexpr int kStartWaitMs = 15000;
+} // namespace
+
 // Ending the program with the exit action, in a process of its own with a real companion-device
 // link and the network centre's login settings under the test's temporary roots.
 class TstExitAction : public QObject
@@ -27,12 +32,12 @@ void TstExitAction::exitLogsOutAndDropsLinkFirst()
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(KC_EXITACTION_HELPER), {QString::number(companion.serverPort())});
     QVERIFY(program.waitForStarted());
-    QTRY_VERIFY(companion.hasPendingConnections());
+    QTRY_VERIFY_WITH_TIMEOUT(companion.hasPendingConnections(), kStartWaitMs);
     QTcpSocket* link = companion.nextPendingConnection();
 
     // While the program still runs, after its event loop was told to end: the link is closed.
     QByteArray output;
-    QTRY_VERIFY((output += program.readAllStandardOutput()).contains("event loop ended"));
+    QTRY_VERIFY_WITH_TIMEOUT((output += program.readAllStandardOutput()).contains("event loop ended"), kStartWaitMs);
     QTRY_COMPARE(link->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(program.state(), QProcess::Running);
 

@@ -643,9 +643,10 @@ void TstWbRelay::fullQueueRefusesAndKeepsTheRest()
     auto relay = enteredRelay(room, settings);
     QVERIFY(relay);
 
-    // The first batch holds its place while the service sits on its number.
+    // The first batch holds its place while the service sits on its number, long enough for a
+    // slow (sanitized, loaded) process to fill the queue meanwhile.
     const int numbersBefore = requestCount("/getserialnumber");
-    QVERIFY(setFault("getserialnumber", "delay", 1, 1500));
+    QVERIFY(setFault("getserialnumber", "delay", 1, 8000));
     QVERIFY(relay->mSendDataToServer(envelope(0, room)));
     QTRY_VERIFY_WITH_TIMEOUT(requestCount("/getserialnumber") > numbersBefore, WaitMs);
     int accepted = 1;
