@@ -4,6 +4,42 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>ID_ADJUSTMENT</source>
+        <translation>设备调节</translation>
+    </message>
+    <message>
+        <source>ID_ADJUST_VOICE</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_WIDGET_QUALITY</source>
+        <translation>画质</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_HD</source>
+        <translation>高清</translation>
+    </message>
+    <message>
+        <source>ID_UPLOAD_LOCAL_VIDEO</source>
+        <translation>选择标清可降低本地视频上传所需的带宽</translation>
+    </message>
+    <message>
+        <source>ID_SPEAKER</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <source>ID_TEST</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <source>ID_MICROPONE</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <source>ID_AUDIO_STOP</source>
+        <translation>停止</translation>
+    </message>
+    <message>
         <source>ID_WINDOW_TITLE</source>
         <translation>VaronClass 互动课堂</translation>
     </message>
@@ -303,12 +339,134 @@
         <source>ID_SUBMIT_FAILED</source>
         <translation>提交失败</translation>
     </message>
+    <message>
+        <source>ID_VIDEO_SELECT</source>
+        <translation>视频选择</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_SPEAKER</source>
+        <translation>教师</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_STUDENT</source>
+        <translation>学生</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_BOOTH</source>
+        <translation>展台</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_BROADCAST</source>
+        <translation>录播</translation>
+    </message>
+    <message>
+        <source>ID_INPUT_STREAM_ADDRESS</source>
+        <translation>请输入视频流地址</translation>
+    </message>
+    <message>
+        <source>ID_DEFAULT_VIDEO</source>
+        <translation>默认视频</translation>
+    </message>
+    <message>
+        <source>ID_SET_DEFAULT_VIDEO</source>
+        <translation>设为默认</translation>
+    </message>
+    <message>
+        <source>ID_USB_NONE</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>ID_IP_CAMERA</source>
+        <translation>网络摄像头</translation>
+    </message>
+    <message>
+        <source>ID_INPUT_STREAM_ADDRESS_RIGHT</source>
+        <translation>请输入正确的视频流地址</translation>
+    </message>
+    <message>
+        <source>ID_SCHOOL_UNKNOWN</source>
+        <translation>未知</translation>
+    </message>
 </context>
 <context>
     <name>KcMenuFeedBackWgt</name>
     <message>
         <source>%1/300</source>
         <translation>%1/300</translation>
+    </message>
+</context>
+<context>
+    <name>KcMenuSettingWgt</name>
+    <message>
+        <source>ID_THUMBNAIL_SETTING</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>ID_AUDIO</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO</source>
+        <translation>视频</translation>
+    </message>
+</context>
+<context>
+    <name>KcAdjustWidget</name>
+    <message>
+        <source>ID_VIDEO_SD</source>
+        <translation>标清</translation>
+    </message>
+</context>
+<context>
+    <name>KcSetAudioWgt</name>
+    <message>
+        <source>ID_ADJUST_VOLUMN</source>
+        <translation>自动调节音量</translation>
+    </message>
+</context>
+<context>
+    <name>KcListenerToolBarWidget</name>
+    <message>
+        <source>ID_LISTENER_HANDUP</source>
+        <translation>举手</translation>
+    </message>
+    <message>
+        <source>ID_THUMBNAIL_EXIT</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>ID_ADJUSTMENT</source>
+        <translation>调节</translation>
+    </message>
+</context>
+<context>
+    <name>KcSpeakCourseInfoWidget</name>
+    <message>
+        <source>ID_COURSE_ID</source>
+        <translation>课程号:</translation>
+    </message>
+    <message>
+        <source>ID_LISTENER</source>
+        <translation>听课端:</translation>
+    </message>
+</context>
+<context>
+    <name>KcCenterNetWorkWgt</name>
+    <message>
+        <source>ID_NETWORK_ERROR1</source>
+        <translation>网络连接失败，请检查网络设置</translation>
+    </message>
+    <message>
+        <source>ID_NETWORK_REFRESH</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>ID_NETWORK_LOADING1</source>
+        <translation>正在重新连接</translation>
+    </message>
+    <message>
+        <source>ID_NETWORK_LOADING2</source>
+        <translation>网络恢复后将自动加载课程</translation>
     </message>
 </context>
 </TS>
