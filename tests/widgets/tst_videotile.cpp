@@ -319,10 +319,11 @@ private slots:
         user.sendFrame(flatFrame(160, 90, kMagenta));
         QSignalSpy swapped(renderer, &QOpenGLWidget::frameSwapped);
         QVERIFY(swapped.wait());
-        // Let repaints the window system asks for (exposes) settle before counting.
+        // Let repaints the window system asks for (exposes) settle before counting; a loaded
+        // machine may send one late.
         do {
             swapped.clear();
-        } while (swapped.wait(300));
+        } while (swapped.wait(1000));
 
         QCoreApplication::instance()->setProperty("isSystemSleeping", true);
         const KcFrameRef asleep = flatFrame(160, 90, kGreen);
