@@ -1,0 +1,10 @@
+#include "kccefcallback.h"
+
+namespace kcfacet {
+
+KcCefCallBack::KcCefCallBack(QObject* parent)
+    : QObject(parent)
+{
+}
+
+} // namespace kcfacet

@@ -1,0 +1,3 @@
+#include "kcfacet.h"
+
+KcFacet::KcFacet() = default;
