@@ -1,5 +1,6 @@
 #include "kcmenuaboutwgt.h"
 
+#include "kccentredrow.h"
 #include "kcmenupageconstants.h"
 #include "kcmenutitlebar.h"
 #include "kcwarningwidget.h"
@@ -25,17 +26,6 @@ namespace {
 QString programFile(const QString& name)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
-QHBoxLayout* centredRow(QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addStretch();
-    row->addWidget(widget);
-    row->addStretch();
-    return row;
 }
 
 } // namespace
@@ -118,17 +108,17 @@ void KcMenuAboutWgt::initWidget()
     column->addWidget(titleBar);
     column->addWidget(separator);
     column->addSpacing(px(34, s));
-    column->addLayout(centredRow(logo));
+    column->addLayout(kcCentredRow(logo));
     column->addSpacing(px(12, s));
-    column->addLayout(centredRow(m_titleLabel));
+    column->addLayout(kcCentredRow(m_titleLabel));
     column->addSpacing(px(8, s));
-    column->addLayout(centredRow(m_versionLabel));
+    column->addLayout(kcCentredRow(m_versionLabel));
     column->addStretch();
-    column->addLayout(centredRow(m_checkButton));
+    column->addLayout(kcCentredRow(m_checkButton));
     column->addSpacing(px(16, s));
-    column->addLayout(centredRow(m_rightsLabel));
+    column->addLayout(kcCentredRow(m_rightsLabel));
     column->addSpacing(px(5, s));
-    column->addLayout(centredRow(m_copyrightLabel));
+    column->addLayout(kcCentredRow(m_copyrightLabel));
     column->addSpacing(px(6, s));
 
     m_updateMark = new QLabel(m_centerWidget);

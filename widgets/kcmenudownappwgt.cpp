@@ -1,5 +1,6 @@
 #include "kcmenudownappwgt.h"
 
+#include "kccentredrow.h"
 #include "kcmenupageconstants.h"
 #include "kcmenutitlebar.h"
 #include "kcwidgetscale.h"
@@ -12,21 +13,6 @@
 
 using namespace KcMenuPageConstants;
 using KcWidgetScale::px;
-
-namespace {
-
-QHBoxLayout* centredRow(QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addStretch();
-    row->addWidget(widget);
-    row->addStretch();
-    return row;
-}
-
-} // namespace
 
 KcMenuDownAppWgt::KcMenuDownAppWgt(QWidget* parent, double scale)
     : KcCustomDialogShadowEffect(nullptr, true)
@@ -72,11 +58,11 @@ void KcMenuDownAppWgt::initWidget()
     column->addWidget(titleBar);
     column->addWidget(separator);
     column->addSpacing(px(100, s));
-    column->addLayout(centredRow(picture));
+    column->addLayout(kcCentredRow(picture));
     column->addSpacing(px(24, s));
-    column->addLayout(centredRow(firstText));
+    column->addLayout(kcCentredRow(firstText));
     column->addSpacing(px(8, s));
-    column->addLayout(centredRow(secondText));
+    column->addLayout(kcCentredRow(secondText));
     column->addStretch();
     setCenterWidget(m_centerWidget);
 }

@@ -1,5 +1,6 @@
 #include "kcmenufeedbackwgt.h"
 
+#include "kccentredrow.h"
 #include "kcmenupageconstants.h"
 #include "kcmenutitlebar.h"
 #include "kcwarningwidget.h"
@@ -31,17 +32,6 @@ bool matchesWhole(const QString& pattern, const QString& text)
 {
     const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
     return expression.match(text).hasMatch();
-}
-
-QHBoxLayout* centredRow(QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addStretch();
-    row->addWidget(widget);
-    row->addStretch();
-    return row;
 }
 
 } // namespace
@@ -149,16 +139,16 @@ void KcMenuFeedBackWgt::initWidget()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(titleBar);
-    column->addLayout(centredRow(topSeparator));
+    column->addLayout(kcCentredRow(topSeparator));
     column->addSpacing(px(20, s));
-    column->addLayout(centredRow(textPanel));
+    column->addLayout(kcCentredRow(textPanel));
     column->addSpacing(px(8, s));
-    column->addLayout(centredRow(m_contactEdit));
+    column->addLayout(kcCentredRow(m_contactEdit));
     column->addSpacing(px(2, s));
-    column->addLayout(centredRow(m_errorLabel));
-    column->addLayout(centredRow(bottomSeparator));
+    column->addLayout(kcCentredRow(m_errorLabel));
+    column->addLayout(kcCentredRow(bottomSeparator));
     column->addSpacing(px(12, s));
-    column->addLayout(centredRow(m_submitButton));
+    column->addLayout(kcCentredRow(m_submitButton));
     column->addSpacing(px(12, s));
     setCenterWidget(m_centerWidget);
 

@@ -1,5 +1,6 @@
 #include "kcwarningwidget.h"
 
+#include "kccentredrow.h"
 #include "kcmenupageconstants.h"
 #include "kcwidgetscale.h"
 
@@ -12,21 +13,6 @@
 
 using namespace KcMenuPageConstants;
 using KcWidgetScale::px;
-
-namespace {
-
-QHBoxLayout* centredRow(QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addStretch();
-    row->addWidget(widget);
-    row->addStretch();
-    return row;
-}
-
-} // namespace
 
 KcWarningWidget::KcWarningWidget(QWidget* parent, double scale)
     : QWidget(parent)
@@ -81,8 +67,8 @@ void KcWarningWidget::initUi()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addSpacing(px(14, m_scale));
-    column->addLayout(centredRow(m_iconLbl));
+    column->addLayout(kcCentredRow(m_iconLbl));
     column->addSpacing(px(8, m_scale));
-    column->addLayout(centredRow(m_warningLbl));
+    column->addLayout(kcCentredRow(m_warningLbl));
     column->addStretch();
 }
