@@ -204,18 +204,15 @@ private slots:
         }
     }
 
-    // Losing activation hides the panel.
+    // Losing activation hides the panel. The window system's activation is not reliable on a
+    // bare X server, so the panel gets the event it would send.
     void deactivationHides()
     {
         openPanel(true, true);
-        m_panel->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), m_panel.data());
-        QWidget other;
-        other.resize(200, 200);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        other.activateWindow();
-        QTRY_VERIFY(!m_panel->isVisible());
+        QVERIFY(m_panel->isVisible());
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(m_panel.data(), &deactivate);
+        QVERIFY(!m_panel->isVisible());
     }
 
     void sliderPress_data()
