@@ -45,7 +45,9 @@ function(kc_add_qt_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(env "QT_LOGGING_RULES=*.debug=true;qt.*.debug=false")
+  # The rule separator is escaped: unescaped, CMake splits the variable in two and Qt's own
+  # debug output (every X event) floods the test logs.
+  set(env "QT_LOGGING_RULES=*.debug=true\\;qt.*.debug=false")
   if(ARG_DISPLAY STREQUAL "offscreen")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -73,9 +73,9 @@ QString messageLine(const QByteArray& utf8)
 }
 
 // Runs a later start that hands the text over; returns its "sent=..." line.
-QString runSecondStart(const QString& id, const QString& text)
+QString runSecondStart(const QString& id, const QString& text, const QStringList& extra = {})
 {
-    Instance second({id, "--send", text});
+    Instance second(QStringList{id, "--send", text} + extra);
     if (!second.process().waitForFinished(30000))
         return QStringLiteral("did not finish");
     if (second.process().exitStatus() != QProcess::NormalExit || second.process().exitCode() != 0)
@@ -220,9 +220,11 @@ void TstSingleApp::notReadyAnswersFalseAtOnce()
     auto first = startFirst(id, {"--ready-after", "600000"});
     QVERIFY(first->printed("running=0"));
 
-    const QString sent = runSecondStart(id, "a|1");
+    // A connection attempt would wait half the hand-over timeout for the answer: a long timeout
+    // tells "refused at once" from "tried and waited" on however loaded a machine.
+    const QString sent = runSecondStart(id, "a|1", {"--timeout", "120000"});
     QVERIFY2(sent.startsWith("sent=0"), qPrintable(sent));
-    QVERIFY2(sentMs(sent) < 1000, qPrintable(sent)); // no connection attempt, no waiting
+    QVERIFY2(sentMs(sent) < 30000, qPrintable(sent));
     QTest::qWait(200);
     QVERIFY(first->messages().isEmpty());
 }

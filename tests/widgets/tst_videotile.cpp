@@ -34,6 +34,17 @@ const Yuv kGreen {145, 54, 34};
 const Yuv kMagenta {105, 200, 210};
 
 // A tile of exactly width x height on screen, so each picture sample lands on one pixel.
+// Counts the repaint requests a window gets (QWidget::update posts one to its window).
+struct UpdateRequestCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 std::unique_ptr<KcBaseVideoWidget> shownTile(int width, int height)
 {
     std::unique_ptr<KcBaseVideoWidget> tile(new KcBaseVideoWidget());
@@ -308,7 +319,9 @@ private slots:
         QVERIFY(renderer->currentFrame().isNull());
     }
 
-    // While the system sleeps a picture is kept but the tile is not repainted.
+    // While the system sleeps a picture is kept but the tile asks for no repaint. Update requests
+    // are counted, not swaps: on a display shared with other tests' windows an expose may
+    // repaint the tile at any time.
     void sleepingKeepsWithoutRepaint()
     {
         FakeVideoUser user;
@@ -316,26 +329,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
         tile->setIKcUser(&user);
         KcOpenGLWidget* renderer = tile->renderer();
+        UpdateRequestCounter requests;
+        tile->installEventFilter(&requests);
         user.sendFrame(flatFrame(160, 90, kMagenta));
         QSignalSpy swapped(renderer, &QOpenGLWidget::frameSwapped);
         QVERIFY(swapped.wait());
-        // Let repaints the window system asks for (exposes) settle before counting; a loaded
-        // machine may send one late.
-        do {
-            swapped.clear();
-        } while (swapped.wait(1000));
+        QVERIFY(requests.count > 0);
 
         QCoreApplication::instance()->setProperty("isSystemSleeping", true);
         const KcFrameRef asleep = flatFrame(160, 90, kGreen);
-        swapped.clear();
+        requests.count = 0;
         user.sendFrame(asleep);
         QTest::qWait(200);
         QCoreApplication::instance()->setProperty("isSystemSleeping", false);
         QCOMPARE(renderer->currentFrame().data(), asleep.data());
-        QCOMPARE(swapped.count(), 0);
+        QCOMPARE(requests.count, 0);
 
+        swapped.clear();
         user.sendFrame(flatFrame(160, 90, kGreen));
         QVERIFY(swapped.wait());
+        QVERIFY(requests.count > 0);
     }
 
     void streamChoiceAndNetworkPage()
