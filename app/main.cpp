@@ -31,6 +31,8 @@ KcScenarioManager* s_scenarioManager = nullptr;
 
 int main(int argc, char** argv)
 {
+    // The course page's browser shares OpenGL contexts with the widgets; only settable before the app.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KcTandemApp app(QLatin1String(kAppId), argc, argv);
 
     installFileLog();

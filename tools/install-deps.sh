@@ -7,7 +7,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libqt5sql5-sqlite libqt5opengl5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libyuv-dev libturbojpeg0-dev libqrencode-dev
+  libyuv-dev libturbojpeg0-dev libqrencode-dev libx11-dev
   libmosquitto-dev mosquitto libcpp-httplib-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri libglu1-mesa-dev
   procps dbus-daemon fonts-wqy-microhei

@@ -14,6 +14,8 @@
 //                "realname", "mobile"}]; no device id equals any uid, so the two cannot be confused
 //   "courses": [{"sc_id", "sc_course_number", "type", "title", "start_time", "end_time"
 //                ("yyyy-MM-dd HH:mm:ss"), "speaker" (an e_code), "members" ([e_code])}]
+//                optional: "sc_type", "sc_status", "sm_member_status" (texts the course records
+//                carry), "daily" (the course runs at its times of day on every day)
 //   "latestVersion", "downloadUrl" (optional): what the version check offers.
 // Safe to use from the server's worker threads.
 class KcDemoDataStore

@@ -9,6 +9,7 @@
 
 #include "kcbrokeraccounts.h"
 #include "kccourseactionendpoints.h"
+#include "kccourselistendpoints.h"
 #include "kcdemodatastore.h"
 #include "kcmqttpublisher.h"
 #include "kcrequestrecorder.h"
@@ -144,6 +145,7 @@ int main(int argc, char* argv[])
     KcUserActionEndpoints::install(server, store);
     KcUserEndpoints::install(server, store);
     KcCourseActionEndpoints::install(server, store);
+    KcCourseListEndpoints::install(server, store);
     KcSignInEndpoints::install(server, store, onSignatureIssued);
     KcWhiteboardEndpoints::install(server, whiteboardStore);
 
