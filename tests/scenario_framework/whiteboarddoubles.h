@@ -53,7 +53,12 @@ public:
     {
     }
 
+    int initController(int, IKcFramePluginsController*, IKcCanvas*, IKcEventCenter*) override { return 0; }
     QObject* getObject() override { return this; }
+    int stopSending() override { return 1; }
+    int setNetDeleteOption(int) override { return 0; }
+    void setSendEnabled(bool) override {}
+    int recvStrokeData(QVector<QJsonObject>, bool) override { return 0; }
     void deleteAll() override { m_log->append(QStringLiteral("deleteAll()")); }
     void deleteOthers(int uid) override { m_log->append(QStringLiteral("deleteOthers(%1)").arg(uid)); }
     void deleteOwn(int uid) override { m_log->append(QStringLiteral("deleteOwn(%1)").arg(uid)); }

@@ -1,0 +1,82 @@
+// One classroom's whiteboard side for the two-canvas tests: a web message relay (settings from
+// KC_WBRELAY_INI) and an event centre, in the room given on the command line, with the shared
+// whiteboard open:
+//   strokesync_classroom_peer --uid 101 --course room-1 --width 1600 --height 900
+// Commands on standard input, one per line: "history" (the board's history for a canvas program
+// that has just opened, as the teaching window asks for it), "exit" and "enter" (the course
+// room). Prints "ready" once the relay's room
+// subscription is granted (and "subscribed" on each later grant) and "ok" after each command.
+// Ends when standard input is closed.
+#include "kceventcenter.h"
+#include "kcstdinlines.h"
+#include "kcwebdatacommunite.h"
+#include "mqttclient.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void setCanvasSize(const QString& width, const QString& height)
+{
+    QCoreApplication::instance()->setProperty("canvasWidth", width.toInt());
+    QCoreApplication::instance()->setProperty("canvasHeight", height.toInt());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption uid("uid", "The classroom's uid.", "uid");
+    const QCommandLineOption course("course", "The course id, which is the relay room.", "course");
+    const QCommandLineOption width("width", "The canvas width.", "width", "1600");
+    const QCommandLineOption height("height", "The canvas height.", "height", "900");
+    parser.addOptions({uid, course, width, height});
+    parser.process(app);
+    if (!parser.isSet(uid) || !parser.isSet(course)) {
+        std::fprintf(stderr, "strokesync_classroom_peer: --uid and --course are required\n");
+        return 2;
+    }
+    app.setProperty("uid", parser.value(uid));
+    app.setProperty("courseid", parser.value(course));
+    setCanvasSize(parser.value(width), parser.value(height));
+
+    KcWebDataCommunite relay;
+    KcEventCenter centre;
+    centre.setWebDataCommunite(&relay);
+    bool ready = false;
+    QObject::connect(relay.findChild<MqttClient*>(), &MqttClient::subscribed, &app, [&ready] {
+        printLine(ready ? "subscribed" : "ready");
+        ready = true;
+    });
+    centre.enterCourseRoom();
+    centre.setNetCanvasOpen(true);
+    centre.requestHistoryData();
+
+    KcStdinLines input;
+    QObject::connect(&input, &KcStdinLines::lineRead, &app, [&centre](const QString& line) {
+        if (line == "history")
+            centre.requestHistoryData();
+        else if (line == "exit")
+            centre.exitCourseRoom();
+        else if (line == "enter")
+            centre.enterCourseRoom();
+        else {
+            std::fprintf(stderr, "strokesync_classroom_peer: unknown command\n");
+            return;
+        }
+        printLine("ok");
+    });
+    QObject::connect(&input, &KcStdinLines::finished, &app, &QCoreApplication::quit);
+    return app.exec();
+}
