@@ -2,6 +2,7 @@
 
 #include "ikcnetworkmanager.h"
 #include "kcappfolder.h"
+#include "kcclocksyncconstants.h"
 #include "kcconfigmanager.h"
 #include "kcimconstants.h"
 #include "kcipc.h"
@@ -37,6 +38,38 @@ const char kCheckMode[] = "qtcpsocket";
 constexpr int kStartDragDistance = 20;
 
 using GetBoardInfo = int (*)(char** buffer, int* length, int flags);
+
+// An IP address or a host name: dot-separated labels of letters, digits and inner hyphens.
+bool isHostAddressOrName(const QString& host)
+{
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return !QHostAddress(host).isNull() || hostName.match(host).hasMatch();
+}
+
+// [deployment] <key> when it is a whole number from 1 to maximum, else fallback (with a log line
+// when the value is there but unusable).
+int readDeploymentNumber(QSettings& versionIni, const char* key, int maximum, int fallback)
+{
+    const QString text = versionIni.value(QStringLiteral("deployment/") + QLatin1String(key)).toString().trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (text.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("ApplicationConfig: [deployment] %1 is not set; using %2")
+                                  .arg(QLatin1String(key))
+                                  .arg(fallback);
+        return fallback;
+    }
+    if (!ok || value < 1 || value > maximum) {
+        qWarning().noquote() << QStringLiteral("ApplicationConfig: [deployment] %1 is not a number from 1 to %2; using %3")
+                                    .arg(QLatin1String(key))
+                                    .arg(maximum)
+                                    .arg(fallback);
+        return fallback;
+    }
+    return value;
+}
 
 void setAppProperty(const char* name, const QVariant& value)
 {
@@ -78,6 +111,7 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
     const QString rtcAppId = readRtcAppId(versionIni);
     m_qrCodeUrl = readQrCodeUrl(versionIni);
     const BrokerAddress imBroker = readImBroker(versionIni);
+    const DaytimeServer daytime = readDaytimeServer(versionIni);
 
     setAppProperty("version", version);
     setAppProperty("scalefactor", m_scaleFactor);
@@ -96,6 +130,9 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
     setAppProperty(KcIMConstants::PropertyBrokerHost, imBroker.host);
     setAppProperty(KcIMConstants::PropertyBrokerPort, int(imBroker.port));
     setAppProperty("ipcamera_url", QString());
+    setAppProperty(KcClockSyncConstants::kHostProperty, daytime.host);
+    setAppProperty(KcClockSyncConstants::kPortProperty, daytime.port);
+    setAppProperty(KcClockSyncConstants::kTimeoutProperty, daytime.timeoutMs);
 
     setApiProperties();
 
@@ -315,13 +352,9 @@ ApplicationConfig::BrokerAddress ApplicationConfig::readImBroker(QSettings& vers
     BrokerAddress broker{QString::fromLatin1(KcIMConstants::DefaultBrokerHost), KcIMConstants::DefaultBrokerPort};
 
     const QString host = versionIni.value("deployment/imBrokerHost").toString().trimmed();
-    // A host name: dot-separated labels of letters, digits and inner hyphens.
-    static const QRegularExpression hostName(
-        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
-                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
     if (host.isEmpty())
         qDebug() << "ApplicationConfig: [deployment] imBrokerHost is not set; using" << broker.host;
-    else if (QHostAddress(host).isNull() && !hostName.match(host).hasMatch())
+    else if (!isHostAddressOrName(host))
         qWarning() << "ApplicationConfig: [deployment] imBrokerHost is no IP address or host name; using"
                    << broker.host;
     else
@@ -338,6 +371,25 @@ ApplicationConfig::BrokerAddress ApplicationConfig::readImBroker(QSettings& vers
     else
         broker.port = quint16(port);
     return broker;
+}
+
+ApplicationConfig::DaytimeServer ApplicationConfig::readDaytimeServer(QSettings& versionIni)
+{
+    DaytimeServer server{QString::fromLatin1(KcClockSyncConstants::kDefaultHost), KcClockSyncConstants::kDefaultPort,
+                         KcClockSyncConstants::kDefaultTimeoutMs};
+
+    const QString host = versionIni.value("deployment/daytimeHost").toString().trimmed();
+    if (host.isEmpty())
+        qDebug() << "ApplicationConfig: [deployment] daytimeHost is not set; using" << server.host;
+    else if (!isHostAddressOrName(host))
+        qWarning() << "ApplicationConfig: [deployment] daytimeHost is no IP address or host name; using"
+                   << server.host;
+    else
+        server.host = host;
+
+    server.port = readDeploymentNumber(versionIni, "daytimePort", 65535, server.port);
+    server.timeoutMs = readDeploymentNumber(versionIni, "daytimeTimeoutMs", 600000, server.timeoutMs);
+    return server;
 }
 
 QString ApplicationConfig::boardLibraryPath()

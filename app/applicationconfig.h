@@ -32,6 +32,14 @@ public:
         quint16 port = 0;
     };
 
+    // The Daytime server the home screen sets the clock from.
+    struct DaytimeServer
+    {
+        QString host;
+        int port = 0;
+        int timeoutMs = 0;
+    };
+
     explicit ApplicationConfig(KcTandemApp* app, QObject* parent = nullptr);
     ~ApplicationConfig() override;
 
@@ -64,6 +72,10 @@ public:
     // [deployment] imBrokerHost (an IP address or host name) and imBrokerPort (1 to 65535); a
     // missing or unusable value gives its default, 127.0.0.1 and 1883.
     static BrokerAddress readImBroker(QSettings& versionIni);
+    // [deployment] daytimeHost (an IP address or host name), daytimePort (1 to 65535) and
+    // daytimeTimeoutMs (1 to 600000); a missing or unusable value gives its default, a public
+    // server, 13 and 3000.
+    static DaytimeServer readDaytimeServer(QSettings& versionIni);
     // The board library, looked for only in the program's folder.
     static QString boardLibraryPath();
 

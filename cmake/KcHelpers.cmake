@@ -27,20 +27,33 @@ elseif(KC_SANITIZER STREQUAL "thread")
     "LD_PRELOAD=${KC_BIN_DIR}/libKcTsanQtSync.so")
 endif()
 
-# kc_add_qt_test(<name> SOURCES ... [LIBS ...] [DISPLAY offscreen|xvfb] [TIMEOUT s] [LABELS ...])
+# kc_add_qt_test(<name> SOURCES ... [LIBS ...] [DISPLAY offscreen|xvfb|private [SCREEN WxHxD]]
+#                [TIMEOUT s] [LABELS ...])
 # One QtTest executable, registered with CTest. DISPLAY offscreen (the default) runs it on
 # Qt's offscreen platform; xvfb runs it on the X display the test command provides
-# (the README's test command runs ctest under xvfb-run). LABELS threaded puts the test in the
+# (the README's test command runs ctest under xvfb-run); private on an Xvfb of its own, of
+# SCREEN's size (1920x1080x24 unless given). LABELS threaded puts the test in the
 # ThreadSanitizer run (target kc_threaded_tests, ctest -L threaded).
 function(kc_add_qt_test name)
-  cmake_parse_arguments(ARG "" "DISPLAY;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY;SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE KC_BIN_DIR="${KC_BIN_DIR}" KC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_DISPLAY)
     set(ARG_DISPLAY offscreen)
+  endif()
+  if(ARG_DISPLAY STREQUAL "private")
+    # An X server of its own: for tests that read the screen back or need window activation,
+    # which other tests' windows on a shared display would disturb.
+    if(NOT ARG_SCREEN)
+      set(ARG_SCREEN 1920x1080x24)
+    endif()
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${name}>)
+    # xvfb-run -a picks the first free display number; two starting at once may pick the same.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kc_private_display)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

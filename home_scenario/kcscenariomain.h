@@ -9,9 +9,9 @@
 
 class KcClassRoomHomeWgt;
 
-// The home screen ("ID_SCENARIO_MAIN"), opened after sign-in and after every lesson. This is the
-// least the scenario manager needs until the home screen is built: its window shows the way-back
-// values and follows the sign-in and network state while the screen is current.
+// The home screen ("ID_SCENARIO_MAIN"), opened after sign-in and after every lesson. Its window
+// does the visible work; the scenario hands it the services and the way-back values of the last
+// lesson, and lets it follow the sign-in and network state while the screen is current.
 class KCSCENARIOMAIN_EXPORT KcScenarioMain : public KcScenario
 {
     Q_OBJECT

@@ -10,7 +10,7 @@ packages=(
   libyuv-dev libturbojpeg0-dev libqrencode-dev libx11-dev
   libmosquitto-dev mosquitto libcpp-httplib-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri libglu1-mesa-dev
-  procps dbus-daemon fonts-wqy-microhei
+  procps dbus-daemon fonts-wqy-microhei zbar-tools
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly
 )

@@ -2,7 +2,8 @@
 # Runs the classroom system locally: installs the Debian packages, builds, starts an MQTT broker of
 # its own (the shipped configuration: every client signs in, per-user topic rules), the back-end
 # stand-in (classroom-services) on loopback with a demo school, enrolled demo classroom devices
-# and courses, then the classroom program on the user's display.
+# and courses and a Daytime service for the clock sync, then the classroom program on the user's
+# display.
 # Without a display it runs on a virtual one and saves screenshots of what the program shows.
 #
 # Usage: tools/run-demo.sh [--listener] [--seconds N] [--no-build]
@@ -142,7 +143,11 @@ start_broker() {
 start_broker
 echo "broker: mosquitto on 127.0.0.1:$mqtt_port (log: $broker_dir/mosquitto.log)"
 
-KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" \
+# The Daytime service for the classrooms' clock sync, on a free port like the broker (several demos
+# and tests may run at once); it reaches the classrooms as daytimePort in their version.ini.
+daytime_port=$(free_port)
+
+KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" --daytime-port "$daytime_port" \
   --mqtt-port "$mqtt_port" --mqtt-user classroom-services \
   --mqtt-password-file "$broker_dir/passwords" --mqtt-pid-file "$broker_dir/mosquitto.pid" \
   --data "$bin/classroom-services-demo-data.json" --record "$demo_dir/requests.jsonl" \
@@ -151,6 +156,7 @@ pids+=($!)
 for _ in $(seq 1 50); do grep -q "listening on" "$demo_dir/classroom-services.log" && break; sleep 0.1; done
 grep -q "listening on" "$demo_dir/classroom-services.log" || { echo "classroom-services did not start:"; cat "$demo_dir/classroom-services.log"; exit 1; }
 echo "back end: http://127.0.0.1:$port (log: $demo_dir/classroom-services.log)"
+echo "Daytime: 127.0.0.1:$daytime_port"
 
 # One synthetic booth camera, listed beside the local RTC layer's camera and any real camera.
 booth_camera="synthetic-booth|Synthetic Booth Camera|MJPG:1920x1080@30"
@@ -158,7 +164,8 @@ booth_camera="synthetic-booth|Synthetic Booth Camera|MJPG:1920x1080@30"
 # One classroom = its own program folder, program-data, desktop and runtime roots, with an enrolled
 # device. The program reads version.ini and wbrelay.ini beside its resolved self, so the folder
 # holds hard links to the build's files (a copy where links cannot be made) with real copies of
-# those two, which point at this run's back end and broker.
+# those two, which point at this run's back end, broker and Daytime service. The clock sync writes
+# the classroom's "clock" file instead of setting the machine's clock.
 start_classroom() {
   local name=$1 device=$2
   local dir="$demo_dir/$name"
@@ -169,14 +176,14 @@ start_classroom() {
   rm -f "$dir/bin/version.ini" "$dir/bin/wbrelay.ini"
   sed -e "s|^ssHost=.*|ssHost=http://127.0.0.1:$port|" \
       -e "s|^qrCodeUrl=http://127.0.0.1:[0-9]*/|qrCodeUrl=http://127.0.0.1:$port/|" \
-      -e '/^imBrokerHost=/d; /^imBrokerPort=/d' \
-      -e "s|^\[deployment\]\$|[deployment]\nimBrokerHost=127.0.0.1\nimBrokerPort=$mqtt_port|" \
+      -e '/^imBrokerHost=/d; /^imBrokerPort=/d; /^daytimeHost=/d; /^daytimePort=/d' \
+      -e "s|^\[deployment\]\$|[deployment]\nimBrokerHost=127.0.0.1\nimBrokerPort=$mqtt_port\ndaytimeHost=127.0.0.1\ndaytimePort=$daytime_port|" \
       "$bin/version.ini" > "$dir/bin/version.ini"
   (umask 077; printf '[wbrelay]\nserviceUrl=http://127.0.0.1:%s\nbrokerHost=127.0.0.1\nbrokerPort=%s\nbrokerUser=wb_relay\nbrokerPassword=%s\n' \
     "$port" "$mqtt_port" "$relay_password" > "$dir/bin/wbrelay.ini")
   (umask 077; printf '[deviceInfo]\ndeviceId=%s\n' "$device" > "$dir/data/VaronClassDeviceInfo/deviceInfo.ini")
   (cd "$dir" && KC_DATA_ROOT="$dir/data" KC_DESKTOP_DIR="$dir/desktop" KC_RUNTIME_DIR="$dir/run" \
-    KC_SYNTHETIC_CAMERAS="$booth_camera" QTWEBENGINE_DISABLE_SANDBOX=1 exec "$dir/bin/VaronClass") > "$dir/VaronClass.out" 2>&1 &
+    KC_CLOCK_FILE="$dir/clock" KC_SYNTHETIC_CAMERAS="$booth_camera" QTWEBENGINE_DISABLE_SANDBOX=1 exec "$dir/bin/VaronClass") > "$dir/VaronClass.out" 2>&1 &
   classroom_pids+=($!)
   echo "$name classroom: program data in $dir/data (logs in $dir/data/VaClass/VaronClass/Log)"
 }

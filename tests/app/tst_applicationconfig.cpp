@@ -51,6 +51,8 @@ private slots:
     void deploymentSettings();
     void imBroker_data();
     void imBroker();
+    void daytimeServer_data();
+    void daytimeServer();
     void environmentFolder();
 
     void properties();
@@ -67,6 +69,7 @@ private:
     KcTestRoots m_roots;
     QString m_host;
     int m_imBrokerPort = 0;
+    int m_daytimePort = 0;
     QScopedPointer<ApplicationConfig> m_config;
 };
 
@@ -77,10 +80,13 @@ void TstApplicationConfig::initTestCase()
         QVERIFY(QDir().mkpath(appFolder() + '/' + sub));
     m_host = QStringLiteral("http://127.0.0.1:%1").arg(kcFreeLoopbackPort());
     m_imBrokerPort = kcFreeLoopbackPort();
+    m_daytimePort = kcFreeLoopbackPort();
     writeFile(appFolder() + "/version.ini",
               "[versionInformation]\nversion=2.3.4\nprojectName=PlexRoom\nappKey=key-1\nssHost="
                   + m_host.toUtf8() + "\n\n[deployment]\nrtcAppId=" + kAppId + "\nqrCodeUrl=" + kQrUrl
-                  + "\nimBrokerHost=broker.school.test\nimBrokerPort=" + QByteArray::number(m_imBrokerPort) + "\n");
+                  + "\nimBrokerHost=broker.school.test\nimBrokerPort=" + QByteArray::number(m_imBrokerPort)
+                  + "\ndaytimeHost=127.0.0.1\ndaytimePort=" + QByteArray::number(m_daytimePort)
+                  + "\ndaytimeTimeoutMs=1500\n");
     KcAppFolder::setPath(appFolder());
 
     m_config.reset(new ApplicationConfig(nullptr));
@@ -255,6 +261,49 @@ void TstApplicationConfig::imBroker()
     QCOMPARE(int(broker.port), port);
 }
 
+void TstApplicationConfig::daytimeServer_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("timeoutMs");
+
+    const QString standard = QStringLiteral("time.nist.gov");
+    QTest::newRow("missing") << QByteArray() << standard << 13 << 3000;
+    QTest::newRow("all set") << QByteArray("daytimeHost=127.0.0.1\ndaytimePort=10013\ndaytimeTimeoutMs=250\n")
+                             << "127.0.0.1" << 10013 << 250;
+    QTest::newRow("host name") << QByteArray("daytimeHost=clock.school-7.test\n") << "clock.school-7.test" << 13 << 3000;
+    QTest::newRow("IPv6") << QByteArray("daytimeHost=\"::1\"\n") << "::1" << 13 << 3000;
+    QTest::newRow("host with a space") << QByteArray("daytimeHost=\"a b\"\n") << standard << 13 << 3000;
+    QTest::newRow("host with a path") << QByteArray("daytimeHost=tcp://evil/x\ndaytimePort=2000\n") << standard << 2000 << 3000;
+    QTest::newRow("highest port, longest wait") << QByteArray("daytimePort=65535\ndaytimeTimeoutMs=600000\n")
+                                                << standard << 65535 << 600000;
+    QTest::newRow("port 0") << QByteArray("daytimePort=0\n") << standard << 13 << 3000;
+    QTest::newRow("port too high") << QByteArray("daytimePort=65536\n") << standard << 13 << 3000;
+    QTest::newRow("port not a number") << QByteArray("daytimePort=1x3\n") << standard << 13 << 3000;
+    QTest::newRow("no wait") << QByteArray("daytimeTimeoutMs=0\n") << standard << 13 << 3000;
+    QTest::newRow("negative wait") << QByteArray("daytimeTimeoutMs=-5\n") << standard << 13 << 3000;
+    QTest::newRow("wait too long") << QByteArray("daytimeTimeoutMs=600001\n") << standard << 13 << 3000;
+    QTest::newRow("wait not a number") << QByteArray("daytimeTimeoutMs=3s\n") << standard << 13 << 3000;
+}
+
+void TstApplicationConfig::daytimeServer()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(int, timeoutMs);
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/version.ini";
+    writeFile(path, "[deployment]\n" + ini);
+    QSettings settings(path, QSettings::IniFormat);
+    const ApplicationConfig::DaytimeServer server = ApplicationConfig::readDaytimeServer(settings);
+    QCOMPARE(server.host, host);
+    QCOMPARE(server.port, port);
+    QCOMPARE(server.timeoutMs, timeoutMs);
+}
+
 void TstApplicationConfig::environmentFolder()
 {
     QCOMPARE(ApplicationConfig::environmentFolder(appFolder()), QStringLiteral("./Environment/"));
@@ -280,6 +329,10 @@ void TstApplicationConfig::properties()
     // Read by the IM client when it signs in.
     QCOMPARE(QCoreApplication::instance()->property("IMBrokerHost"), QVariant(QStringLiteral("broker.school.test")));
     QCOMPARE(QCoreApplication::instance()->property("IMBrokerPort"), QVariant(m_imBrokerPort));
+    // Read by the home screen's clock sync.
+    QCOMPARE(QCoreApplication::instance()->property("daytimeHost"), QVariant(QStringLiteral("127.0.0.1")));
+    QCOMPARE(QCoreApplication::instance()->property("daytimePort"), QVariant(m_daytimePort));
+    QCOMPARE(QCoreApplication::instance()->property("daytimeTimeoutMs"), QVariant(1500));
     QCOMPARE(QCoreApplication::instance()->property("language"), QVariant(QStringLiteral("zh_CN")));
     QCOMPARE(m_config->languageCode(), QStringLiteral("zh_CN"));
     QCOMPARE(m_config->scaleFactor(), scale.scaleFactor);

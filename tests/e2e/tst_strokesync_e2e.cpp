@@ -262,17 +262,18 @@ void TstStrokeSyncE2e::twoCanvasesStayIdentical()
     QVERIFY2(m_lastDifference.isEmpty(), qPrintable(m_lastDifference));
     QCOMPARE(idsOf(board), (QStringList{drawn.at(0), drawn.at(2)}));
 
-    // B's canvas program restarts empty and gets the history as the teaching window asks for it.
-    // The history starts at the classroom's current sequence, which only leaving the room resets:
-    // B's classroom leaves and enters the room again before asking.
+    // B's canvas program restarts empty and gets the board again. The history starts at the
+    // classroom's current sequence, which only leaving the room resets: B's classroom leaves and
+    // enters the room again, whose catch-up rebuilds the board; the history the teaching window
+    // then asks for must not add to it (the steps below would see a doubled stroke).
     b.canvas->stop();
     QVERIFY(startCanvas(b));
     QCOMPARE(itemsOf(*b.canvas), Items());
     QCOMPARE(ask(b.classroom, "exit"), QStringList());
     QCOMPARE(ask(b.classroom, "enter"), QStringList());
-    QCOMPARE(ask(b.classroom, "history"), QStringList());
     waitForSameBoards(2);
     QVERIFY2(m_lastDifference.isEmpty(), qPrintable(m_lastDifference));
+    QCOMPARE(ask(b.classroom, "history"), QStringList());
 
     // B draws again; A erases only that stroke, where it shows on A's canvas.
     QCOMPARE(ask(*b.canvas, "pen 00aa00"), QStringList());

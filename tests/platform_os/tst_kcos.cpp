@@ -3,7 +3,9 @@
 #include "kcpower.h"
 #include "kcprocesses.h"
 #include "kcsysteminfo.h"
+#include "kcsystemclock.h"
 #include "kctouchkeyboard.h"
+#include "kcusbdevicewatcher.h"
 #include "kctestroots.h"
 
 #include <QDBusConnection>
@@ -21,7 +23,11 @@
 #include <QTouchDevice>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <linux/netlink.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +68,23 @@ private:
     QByteArray m_old;
     bool m_wasSet;
 };
+
+// A uevent as the kernel sends it: the "ACTION@DEVPATH" header, then KEY=VALUE fields, each
+// ended by a zero byte.
+QByteArray uevent(const QByteArray& header, const QList<QByteArray>& fields)
+{
+    QByteArray message = header + '\0';
+    for (const QByteArray& field : fields)
+        message += field + '\0';
+    return message;
+}
+
+QByteArray usbDeviceUevent(const QByteArray& action, const QByteArray& devPath)
+{
+    return uevent(action + '@' + devPath, {"ACTION=" + action, "DEVPATH=" + devPath, "SUBSYSTEM=usb",
+                                            "MAJOR=189", "MINOR=5", "DEVNAME=bus/usb/001/006",
+                                            "DEVTYPE=usb_device", "PRODUCT=46d/825/10", "SEQNUM=4711"});
+}
 
 } // namespace
 
@@ -143,6 +166,10 @@ private slots:
     void touchDevices();
     void touchKeyboard();
     void handOverSegment();
+    void clockUnderTestWritesItsFile();
+    void usbUevent_data();
+    void usbUevent();
+    void usbWatcherTakesOnlyTheKernelsMessages();
 
 private:
     QString startBus(QProcess* daemon);
@@ -576,6 +603,99 @@ void TstKcOs::handOverSegment()
     QVERIFY(!QFile::exists(path));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read the segment"));
     QCOMPARE(reader.read(), QByteArray());
+}
+
+// The roots always turn the clock's setter into a file: no test changes the machine's clock.
+void TstKcOs::clockUnderTestWritesItsFile()
+{
+    KcTestRoots roots;
+    QVERIFY(!qEnvironmentVariableIsEmpty("KC_CLOCK_FILE"));
+    KcSystemClock clock;
+    const QDateTime moment = QDateTime::fromString(QStringLiteral("2026-12-17T07:38:37.250Z"), Qt::ISODateWithMs);
+    QVERIFY(clock.setUtc(moment));
+    QFile file(roots.clockFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("2026-12-17T07:38:37.250Z\n"));
+    QVERIFY(!clock.setUtc(QDateTime()));
+    QVERIFY(qAbs(clock.currentUtc().msecsTo(QDateTime::currentDateTimeUtc())) < 60000);
+}
+
+void TstKcOs::usbUevent_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("name"); // empty: no event
+    QTest::addColumn<int>("state");
+
+    const QByteArray path = "/devices/pci0000:00/0000:00:14.0/usb1/1-2";
+    QTest::newRow("arrival") << usbDeviceUevent("add", path) << QString(path) << 1;
+    QTest::newRow("removal") << usbDeviceUevent("remove", path) << QString(path) << 8;
+    QTest::newRow("last field without its zero") << usbDeviceUevent("add", path).chopped(1) << QString(path) << 1;
+    QTest::newRow("bind") << usbDeviceUevent("bind", path) << QString() << 0;
+    QTest::newRow("change") << usbDeviceUevent("change", path) << QString() << 0;
+    QTest::newRow("interface") << QByteArray(usbDeviceUevent("add", path)).replace("DEVTYPE=usb_device", "DEVTYPE=usb_interface")
+                               << QString() << 0;
+    QTest::newRow("no device type") << QByteArray(usbDeviceUevent("add", path)).replace("DEVTYPE=usb_device", "PHYS=x")
+                                    << QString() << 0;
+    QTest::newRow("other subsystem") << QByteArray(usbDeviceUevent("add", path)).replace("SUBSYSTEM=usb", "SUBSYSTEM=block")
+                                     << QString() << 0;
+    QTest::newRow("subsystem prefix only") << QByteArray(usbDeviceUevent("add", path)).replace("SUBSYSTEM=usb", "SUBSYSTEM=usbmisc")
+                                           << QString() << 0;
+    QTest::newRow("from udev") << QByteArray("libudev\0\xfe\xed\xca\xfe", 12) + usbDeviceUevent("add", path).mid(path.size() + 5)
+                               << QString() << 0;
+    QTest::newRow("empty") << QByteArray() << QString() << 0;
+    QTest::newRow("no header") << usbDeviceUevent("add", path).mid(path.size() + 5) << QString() << 0;
+    QTest::newRow("header without path") << QByteArray(usbDeviceUevent("add", path)).replace(0, path.size() + 4, "add@")
+                                         << QString() << 0;
+    QTest::newRow("header disagrees") << QByteArray(usbDeviceUevent("add", path)).replace(0, 3, "remove")
+                                      << QString() << 0;
+    QTest::newRow("no device path") << uevent("add@" + path, {"ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_device"})
+                                    << QString() << 0;
+    QTest::newRow("oversized") << usbDeviceUevent("add", path) + "PAD=" + QByteArray(8192, 'x') + '\0'
+                               << QString() << 0;
+}
+
+// Fed messages: one event per whole USB device arriving or leaving, named by its device path.
+void TstKcOs::usbUevent()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, name);
+    QFETCH(int, state);
+
+    KcUsbDeviceWatcher watcher;
+    QSignalSpy spy(&watcher, &KcUsbDeviceWatcher::deviceChanged);
+    watcher.feedUevent(message);
+    if (name.isEmpty()) {
+        QCOMPARE(spy.count(), 0);
+        return;
+    }
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), name);
+    QCOMPARE(spy.at(0).at(1).toInt(), state);
+}
+
+// The watcher reads the kernel's uevent group; a message another process sends to that group
+// (only a privileged one may) is not the kernel's and changes nothing.
+void TstKcOs::usbWatcherTakesOnlyTheKernelsMessages()
+{
+    KcUsbDeviceWatcher watcher;
+    QVERIFY(watcher.start());
+    QVERIFY(watcher.start());
+    QSignalSpy spy(&watcher, &KcUsbDeviceWatcher::deviceChanged);
+
+    const int sender = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    QVERIFY(sender >= 0);
+    sockaddr_nl group{};
+    group.nl_family = AF_NETLINK;
+    group.nl_groups = 1;
+    const QByteArray forged = usbDeviceUevent("add", "/devices/kc-test/not-a-device");
+    const ssize_t sent = ::sendto(sender, forged.constData(), size_t(forged.size()), 0,
+                                  reinterpret_cast<const sockaddr*>(&group), sizeof(group));
+    const int error = errno;
+    ::close(sender);
+    if (sent < 0)
+        QSKIP(qPrintable(QStringLiteral("this process may not send to the uevent group: %1").arg(strerror(error))));
+    // The forged arrival is in the watcher's socket now; had it been taken, the event would follow.
+    QVERIFY(!spy.wait(500));
 }
 
 QTEST_MAIN(TstKcOs)

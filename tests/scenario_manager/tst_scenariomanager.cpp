@@ -13,7 +13,9 @@
 #include "ikcactionmanager.h"
 #include "ikcconfigmanager.h"
 #include "ikcframeuseractionscontroller.h"
+#include "kcbasedialog.h"
 #include "kcclassroomhomewgt.h"
+#include "kcliveshare.h"
 #include "kcenginefactory.h"
 #include "kcloginmanager.h"
 #include "kceventcenter.h"
@@ -195,6 +197,9 @@ void TstScenarioManager::initTestCase()
     QCoreApplication::instance()->setProperty("HostAddress", m_services->baseUrl());
     QCoreApplication::instance()->setProperty("API_CourseAction", CourseActionApi);
     QCoreApplication::instance()->setProperty("uid", LocalUid);
+    // The home window syncs the clock when made: a closed loopback port, never a time server.
+    QCoreApplication::instance()->setProperty("daytimeHost", QStringLiteral("127.0.0.1"));
+    QCoreApplication::instance()->setProperty("daytimePort", int(kcFreeLoopbackPort()));
 
     // The engine's device manager is process-wide; made here without a parent, it outlives the
     // managers each test makes and ends.
@@ -639,7 +644,8 @@ void TstScenarioManager::programScreensFollowTheLesson()
     QCOMPARE(rig.classroom.sentMessages().first().value("property").toObject().value("uid").toInt(),
              LocalUid.toInt());
     QCOMPARE(home->homeProperty(), wayBack(false, true, KnownCourse));
-    QVERIFY(home->homeWindow()->noticeText().contains(KnownCourse));
+    // Back home online after the class: the class-share code is offered.
+    QVERIFY(home->homeWindow()->findChild<KcLiveShare*>());
     QVERIFY(!m_relay->isActive());
     QTRY_COMPARE(answers.count(), 2);
 
@@ -672,7 +678,7 @@ void TstScenarioManager::programScreensFollowTheLesson()
     emit m_network->loginManager()->sglLoginStateChanged(LoginStateSignedInElsewhere);
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
     QCOMPARE(home->homeProperty(), wayBack(true, false, KnownCourse));
-    QVERIFY(home->homeWindow()->noticeText().contains("ID_KICKOFF_NOTICE"));
+    QTRY_VERIFY(home->homeWindow()->findChild<KcBaseDialog*>("kickOffDialog"));
 
     QCOMPARE(rig.classroom.calls(), (QStringList{"joinClassRoomAsSpeaker", "leaveClassRoom", "joinClassRoom",
                                                  "leaveClassRoom", "joinClassRoomAsSpeaker", "leaveClassRoom"}));
@@ -782,6 +788,13 @@ void TstScenarioManager::storedUidSignsInBeforeTheCourseGroup()
     m_network->loginManager()->setValue("mobile", QString());
 }
 
-QTEST_MAIN(TstScenarioManager)
+// The home window's course page is a web view: shared OpenGL contexts before the application.
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TstScenarioManager test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_scenariomanager.moc"

@@ -38,6 +38,7 @@ bool KcClassroomServices::start(int timeoutMs)
     }
     QFile::remove(recordFile());
     m_port = 0;
+    m_daytimePort = 0;
     m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
                                        QStringLiteral("127.0.0.1"), QStringLiteral("--data"), m_dataFile,
                                        QStringLiteral("--record"), recordFile()}
@@ -49,6 +50,8 @@ bool KcClassroomServices::start(int timeoutMs)
     }
 
     static const QRegularExpression listening(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\s*$"));
+    // Printed before the listening line when the Daytime service runs.
+    static const QRegularExpression daytime(QStringLiteral("^daytime on 127\\.0\\.0\\.1:(\\d+)\\s*$"));
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
@@ -58,6 +61,9 @@ bool KcClassroomServices::start(int timeoutMs)
         }
         while (m_process.canReadLine()) {
             const QString line = QString::fromUtf8(m_process.readLine());
+            const QRegularExpressionMatch daytimeMatch = daytime.match(line);
+            if (daytimeMatch.hasMatch())
+                m_daytimePort = quint16(daytimeMatch.captured(1).toUInt());
             const QRegularExpressionMatch match = listening.match(line);
             if (match.hasMatch()) {
                 m_port = quint16(match.captured(1).toUInt());

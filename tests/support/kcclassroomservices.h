@@ -35,6 +35,8 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     qint64 processId() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
+    // The Daytime service's port when started with {"--daytime-port", "0"} (or another port); else 0.
+    quint16 daytimePort() const { return m_daytimePort; }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     QString errorString() const { return m_error; }
     QString recordFile() const { return m_dir.filePath(QStringLiteral("requests.jsonl")); }
@@ -63,5 +65,6 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_daytimePort = 0;
     QString m_error;
 };

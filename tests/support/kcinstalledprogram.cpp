@@ -1,8 +1,28 @@
 #include "kcinstalledprogram.h"
 
+#include "kctestroots.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The version.ini with a loopback Daytime address, unless it names a Daytime server. QSettings
+// merges a second [deployment] section into the first.
+QByteArray withLoopbackDaytime(const QByteArray& versionIni)
+{
+    static const QRegularExpression daytimeHost(QStringLiteral("^daytimeHost\\s*="), QRegularExpression::MultilineOption);
+    if (daytimeHost.match(QString::fromUtf8(versionIni)).hasMatch())
+        return versionIni;
+    QByteArray ini = versionIni;
+    if (!ini.isEmpty() && !ini.endsWith('\n'))
+        ini += '\n';
+    return ini + "\n[deployment]\ndaytimeHost=127.0.0.1\ndaytimePort=" + QByteArray::number(kcFreeLoopbackPort()) + '\n';
+}
+
+} // namespace
 
 bool kcInstallProgram(const QString& programFile, const QString& folder, const QByteArray& versionIni,
                       QString* error)
@@ -20,7 +40,8 @@ bool kcInstallProgram(const QString& programFile, const QString& folder, const Q
         return false;
     }
     QFile ini(folder + "/version.ini");
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(versionIni) != versionIni.size()) {
+    const QByteArray content = withLoopbackDaytime(versionIni);
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(content) != content.size()) {
         *error = QStringLiteral("cannot write %1").arg(ini.fileName());
         return false;
     }

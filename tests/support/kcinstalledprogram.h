@@ -5,7 +5,9 @@
 
 // A copy of a built program in a folder of its own, as an installation would have it: the program,
 // a link to the build's Environment folder and the given version.ini, which the program reads
-// beside itself (the build's own stays untouched). False with *error when a step fails.
+// beside itself (the build's own stays untouched). A version.ini that names no Daytime server gets
+// a loopback port where nothing listens, so the program's clock sync never reaches a public one.
+// False with *error when a step fails.
 bool kcInstallProgram(const QString& programFile, const QString& folder, const QByteArray& versionIni,
                       QString* error);
 

@@ -2,14 +2,18 @@
 //   classroom-services --port N [--bind 127.0.0.1] --data FILE [--record FILE]
 //                      [--mqtt-port N [--mqtt-host 127.0.0.1] [--mqtt-user NAME]
 //                       [--mqtt-password-file FILE --mqtt-pid-file FILE]]
+//                      [--daytime-port N]
 // The whiteboard message service announces stored numbers on the MQTT broker given by --mqtt-port
 // (the password, if any, comes from the environment variable KC_MQTT_PASSWORD); without it nothing
 // is announced. With the broker's password file and pid file, each IM signature handed out becomes
 // the user's broker password before the reply goes out (the broker is made to reload the file).
+// With --daytime-port a Daytime service (RFC 867) answers on the same address, for the classroom
+// program's clock sync.
 
 #include "kcbrokeraccounts.h"
 #include "kccourseactionendpoints.h"
 #include "kccourselistendpoints.h"
+#include "kcdaytimeservice.h"
 #include "kcdemodatastore.h"
 #include "kcmqttpublisher.h"
 #include "kcrequestrecorder.h"
@@ -76,7 +80,11 @@ int main(int argc, char* argv[])
                                            QStringLiteral("The broker's pid file, to make it reload the password file."),
                                            QStringLiteral("FILE"));
     parser.addOptions({portOption, bindOption, dataOption, recordOption});
+    const QCommandLineOption daytimePortOption(QStringLiteral("daytime-port"),
+                                               QStringLiteral("Port of the Daytime service; 0 picks a free one."),
+                                               QStringLiteral("N"));
     parser.addOptions({mqttPortOption, mqttHostOption, mqttUserOption, passwordFileOption, pidFileOption});
+    parser.addOption(daytimePortOption);
     parser.process(app);
 
     bool portOk = false;
@@ -96,6 +104,13 @@ int main(int argc, char* argv[])
         mqttPort = parser.value(mqttPortOption).toInt(&mqttPortOk);
         if (!mqttPortOk || mqttPort < 1 || mqttPort > 65535)
             return fail(QStringLiteral("--mqtt-port needs a number from 1 to 65535"), 2);
+    }
+    int daytimePort = -1;
+    if (parser.isSet(daytimePortOption)) {
+        bool daytimePortOk = false;
+        daytimePort = parser.value(daytimePortOption).toInt(&daytimePortOk);
+        if (!daytimePortOk || daytimePort < 0 || daytimePort > 65535)
+            return fail(QStringLiteral("--daytime-port needs a number from 0 to 65535"), 2);
     }
     const bool manageAccounts = parser.isSet(passwordFileOption) || parser.isSet(pidFileOption);
     if (manageAccounts && (mqttPort == 0 || parser.value(passwordFileOption).isEmpty()
@@ -152,6 +167,14 @@ int main(int argc, char* argv[])
     const int boundPort = server.bind(bindAddress, port);
     if (boundPort <= 0)
         return fail(QStringLiteral("cannot listen on %1:%2").arg(bindAddress).arg(port));
+
+    KcDaytimeService daytime;
+    if (daytimePort >= 0) {
+        const int boundDaytimePort = daytime.start(bindAddress, daytimePort, &error);
+        if (boundDaytimePort <= 0)
+            return fail(error);
+        std::printf("daytime on %s:%d\n", bindAddress.toUtf8().constData(), boundDaytimePort);
+    }
 
     std::atomic<bool> serving{true};
     std::thread signalWaiter([&] {

@@ -288,6 +288,30 @@
         <translation>关于</translation>
     </message>
     <message>
+        <source>ID_TEACHER_KCCLASSROOM</source>
+        <translation>双师课堂</translation>
+    </message>
+    <message>
+        <source>ID_NEED_UPDATE_APP</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message>
+        <source>ID_LIVE_SHARE</source>
+        <translation>课堂分享</translation>
+    </message>
+    <message>
+        <source>ID_CREATE_QR</source>
+        <translation>正在生成二维码...</translation>
+    </message>
+    <message>
+        <source>ID_QR_SCAN</source>
+        <translation>扫码查看课堂回放</translation>
+    </message>
+    <message>
+        <source>ID_QR_CLICK_ENLARGE</source>
+        <translation>点击二维码放大</translation>
+    </message>
+    <message>
         <source>ID_CHECK_UPDATE</source>
         <translation>检查更新</translation>
     </message>
@@ -386,6 +410,34 @@
     <message>
         <source>ID_SCHOOL_UNKNOWN</source>
         <translation>未知</translation>
+    </message>
+    <message>
+        <source>ID_THUMBINAL_REMIND</source>
+        <translation>温馨提示</translation>
+    </message>
+    <message>
+        <source>ID_SCREEN_REMIND</source>
+        <translation>检测到屏幕分辨率宽度超过1920，界面显示效果可能不佳</translation>
+    </message>
+    <message>
+        <source>ID_CLOSE_WINDOW</source>
+        <translation>关闭窗口</translation>
+    </message>
+    <message>
+        <source>ID_SURE_QUIT</source>
+        <translation>确定要退出互动课堂吗？</translation>
+    </message>
+    <message>
+        <source>ID_KICOFF_EXIT</source>
+        <translation>下线通知</translation>
+    </message>
+    <message>
+        <source>ID_PROMPT_EXIT</source>
+        <translation>确定要退出程序吗？</translation>
+    </message>
+    <message>
+        <source>ID_THUMBNAIL_EXIT</source>
+        <translation>退出</translation>
     </message>
 </context>
 <context>
