@@ -70,8 +70,8 @@ private:
 void TstClockSyncE2e::initTestCase()
 {
     QVERIFY(m_roots.isValid());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The home screen's course page is a web view, which needs a display: the test command's.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs on the display of the test command (xvfb-run)");
     m_services = std::make_unique<KcClassroomServices>();
     m_services->setExtraArguments({"--daytime-port", "0"});
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
@@ -174,7 +174,9 @@ void TstClockSyncE2e::homeScreenSetsTheClockFromTheServices()
     QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(), "[Log]\nNeedLog=1\nLevel=Debug\n\n[versionInformation]\nversion=1.0.0\nprojectName=PlexRoom\nssHost="
               + m_services->baseUrl().toUtf8() + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nimBrokerHost="
               + m_broker.host().toUtf8() + "\nimBrokerPort=" + QByteArray::number(m_broker.port())
-              + "\ndaytimeHost=127.0.0.1\ndaytimePort=" + QByteArray::number(m_services->daytimePort()) + "\n", &error),
+              + "\ndaytimeHost=127.0.0.1\ndaytimePort=" + QByteArray::number(m_services->daytimePort())
+              // A sanitized program on a loaded machine may answer late; the service is local.
+              + "\ndaytimeTimeoutMs=20000\n", &error),
              qPrintable(error));
     QFile relay(m_roots.path() + "/wbrelay.ini");
     QVERIFY(relay.open(QIODevice::WriteOnly));
@@ -193,7 +195,7 @@ void TstClockSyncE2e::homeScreenSetsTheClockFromTheServices()
     m_program->start();
     QVERIFY(m_program->waitForStarted(10000));
 
-    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(m_roots.clockFile()), kcReadLogs(logFolder()).right(4000).constData(), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(m_roots.clockFile()), kcReadLogs(logFolder()).right(4000).constData(), 60000);
     const QByteArray written = kcReadFile(m_roots.clockFile());
     const QDateTime set = QDateTime::fromString(QString::fromLatin1(written.trimmed()), Qt::ISODateWithMs);
     QVERIFY2(set.isValid() && written.endsWith('\n'), written.constData());

@@ -64,8 +64,8 @@ private:
 void TstSignInE2e::initTestCase()
 {
     QVERIFY(m_roots.isValid());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The home screen's course page is a web view, which needs a display: the test command's.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs on the display of the test command (xvfb-run)");
     // The shipped broker: the program's IM login is accepted only with the signature the back end
     // issued, which the back end enters into the broker's password file.
     m_broker.useShippedConfig();

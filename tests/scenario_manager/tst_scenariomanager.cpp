@@ -14,6 +14,8 @@
 #include "ikcconfigmanager.h"
 #include "ikcframeuseractionscontroller.h"
 #include "kcbasedialog.h"
+#include "ikccef.h"
+#include "kcclassroomcenterwgt.h"
 #include "kcclassroomhomewgt.h"
 #include "kcliveshare.h"
 #include "kcenginefactory.h"
@@ -32,10 +34,14 @@
 #include "kctandemapp.h"
 #include "kcwebdatacommunite.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,6 +58,8 @@ const QString CourseActionApi = "api/einteract/courseaction";
 const QString LocalUid = "200101";
 const QString KnownCourse = "5001";
 const QString CourseNumber = "880501";
+// A course of the test's own back-end data in which this classroom listens.
+const QString ListenedCourse = "5004";
 
 QJsonObject courseRecord(int type, const QString& scId = KnownCourse)
 {
@@ -82,6 +90,92 @@ QJsonObject wayBack(bool kickoff, bool classOver, const QString& scId)
 QJsonObject report(const QString& courseId, const QString& type)
 {
     return QJsonObject{{"sa_course_id", courseId}, {"sa_action_type", type}, {"sa_code", LocalUid}};
+}
+
+QVariant evaluate(QWebEngineView* view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+// Enters a course as a user does: once the home window's course page lists it with its enter
+// button enabled, a mouse click on that button, until entered says the course is entered. The home
+// window reloads its page shortly after it shows; a click the reload swallowed is made again.
+bool clickCourseEnter(KcClassRoomHomeWgt* home, const QString& scId, const std::function<bool()>& entered)
+{
+    KcClassRoomCenterWgt* center = home->centerWidget();
+    auto* view = center && center->browser() ? qobject_cast<QWebEngineView*>(center->browser()->getWidget()) : nullptr;
+    if (!view)
+        return false;
+    const QString button = QStringLiteral("document.querySelector('tr.course[data-sc-id=\"%1\"] button.enter')").arg(scId);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const bool listed = QTest::qWaitFor(
+                [&] {
+                    return view->isVisible()
+                           && evaluate(view, QStringLiteral("(function () { var b = %1; return !!b && !b.disabled; })()")
+                                                     .arg(button))
+                                      .toBool();
+                },
+                30000);
+        if (!listed) {
+            qWarning() << "the course page never listed course" << scId;
+            return false;
+        }
+        const QVariantList centre =
+                evaluate(view, QStringLiteral("(function () { var b = %1; b.scrollIntoView({block: 'center'});"
+                                              " window.kcClickedDocument = true; var r = b.getBoundingClientRect();"
+                                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                       .arg(button))
+                        .toList();
+        if (centre.size() != 2)
+            return false;
+        const qreal zoom = view->zoomFactor();
+        const QPoint at(qRound(centre.at(0).toDouble() * zoom), qRound(centre.at(1).toDouble() * zoom));
+        QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseMove(target, at);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+        const auto reloaded = [&] {
+            return evaluate(view, QStringLiteral("window.kcClickedDocument === true")).toBool() == false;
+        };
+        (void)QTest::qWaitFor([&] { return entered() || reloaded(); }, 10000);
+        if (entered())
+            return true;
+    }
+    qWarning() << "clicks on course" << scId << "entered nothing";
+    return false;
+}
+
+// The project's demo data with one more course, spoken by the other classroom, in which this
+// classroom listens.
+QString dataWithListenedCourse(const QString& folder)
+{
+    QFile demo(KcClassroomServices::demoDataFile());
+    if (!demo.open(QIODevice::ReadOnly))
+        return QString();
+    QJsonObject data = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonArray courses = data.value("courses").toArray();
+    courses.append(QJsonObject{{"sc_id", ListenedCourse},
+                               {"sc_course_number", "880504"},
+                               {"type", 1},
+                               {"title", "Music: rhythm"},
+                               {"start_time", "2025-09-01 10:00:00"},
+                               {"end_time", "2025-09-01 10:45:00"},
+                               {"speaker", "200102"},
+                               {"members", QJsonArray{LocalUid}},
+                               {"sc_type", "1"},
+                               {"sm_member_status", "1"}});
+    data.insert("courses", courses);
+    QFile file(folder + "/services-data.json");
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QJsonDocument(data).toJson());
+    return file.fileName();
 }
 
 QJsonObject eventMessage(const QString& id, const QJsonObject& property)
@@ -191,7 +285,12 @@ private:
 void TstScenarioManager::initTestCase()
 {
     QVERIFY(m_roots.isValid());
-    m_services = std::make_unique<KcClassroomServices>();
+    // The home window's course page and pictures, from the build's Environment folder.
+    QDir::setSearchPaths(QStringLiteral("envDir"), {QStringLiteral(KC_BIN_DIR "/Environment")});
+    QDir::setSearchPaths(QStringLiteral("imageDir"), {QStringLiteral(KC_BIN_DIR "/Environment/images")});
+    const QString dataFile = dataWithListenedCourse(m_roots.path());
+    QVERIFY(!dataFile.isEmpty());
+    m_services = std::make_unique<KcClassroomServices>(dataFile);
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
 
     QCoreApplication::instance()->setProperty("HostAddress", m_services->baseUrl());
@@ -613,15 +712,21 @@ void TstScenarioManager::programScreensFollowTheLesson()
     QVERIFY(home->homeWindow()->isVisible());
     QVERIFY(home->homeWindow()->isWindow());
 
-    // A speaker lesson, entered from the home window and ended there by the teacher.
-    QVERIFY(home->homeWindow()->enterCourse(courseRecord(1)));
+    // A speaker lesson, entered with a click on the home page and ended there by the teacher.
+    QVERIFY(clickCourseEnter(home->homeWindow(), KnownCourse, [&] { return rig.manager->scenario(SpeakerTeach); }));
     auto* speaker = dynamic_cast<KcScenarioSpeakerTeach*>(rig.manager->scenario(SpeakerTeach));
     QVERIFY(speaker && speaker->teachWindow());
     KcScenarioSpeakerTeachWindow* speakerWindow = speaker->teachWindow();
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(speaker));
     QVERIFY(speakerWindow->isVisible());
     QVERIFY(!home->homeWindow()->isVisible());
-    QCOMPARE(speakerWindow->classData(), courseRecord(1));
+    // The course as the back end lists it, with this classroom as its speaker.
+    const QJsonObject spoken = speakerWindow->classData();
+    QCOMPARE(spoken.value("sc_id").toString(), KnownCourse);
+    QCOMPARE(spoken.value("sc_course_number").toString(), CourseNumber);
+    QCOMPARE(spoken.value("e_code").toString(), LocalUid);
+    QCOMPARE(spoken.value("uid").toString(), LocalUid);
+    QCOMPARE(spoken.value("type").toInt(), 1);
     QVERIFY(speakerWindow->courseText().contains(CourseNumber));
     // The lesson's whiteboard room is entered through the event centre.
     QCOMPARE(m_relay->room(), CourseNumber);
@@ -653,14 +758,14 @@ void TstScenarioManager::programScreensFollowTheLesson()
     handler->dispatchEvent(handUp);
     QCOMPARE(speakerWindow->eventLines().size(), 1);
 
-    // A listener lesson, ended by the speaker's class over.
-    QVERIFY(home->homeWindow()->enterCourse(courseRecord(2)));
+    // A listener lesson (another classroom speaks), ended by the speaker's class over.
+    QVERIFY(clickCourseEnter(home->homeWindow(), ListenedCourse, [&] { return rig.manager->scenario(ListenerTeach); }));
     auto* listener = dynamic_cast<KcScenarioListenerTeach*>(rig.manager->scenario(ListenerTeach));
     QVERIFY(listener && listener->teachWindow());
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(listener));
     QCOMPARE(listener->getScenarioMainWindow(), listener->teachWindow());
     QVERIFY(listener->teachWindow()->isVisible());
-    QVERIFY(listener->teachWindow()->courseText().contains(KnownCourse));
+    QVERIFY(listener->teachWindow()->courseText().contains(ListenedCourse));
     QVERIFY(m_relay->isActive());
     QTRY_COMPARE(answers.count(), 3);
 
@@ -672,7 +777,8 @@ void TstScenarioManager::programScreensFollowTheLesson()
     QTRY_COMPARE(answers.count(), 4);
 
     // Signed in elsewhere during a speaker lesson: kicked off, the class going on, so no report.
-    QVERIFY(home->homeWindow()->enterCourse(courseRecord(1)));
+    QVERIFY(clickCourseEnter(home->homeWindow(), KnownCourse,
+                             [&] { return rig.manager->currentScenario() == static_cast<IKcScenario*>(speaker); }));
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(speaker));
     QTRY_COMPARE(answers.count(), 5);
     emit m_network->loginManager()->sglLoginStateChanged(LoginStateSignedInElsewhere);
@@ -684,8 +790,8 @@ void TstScenarioManager::programScreensFollowTheLesson()
                                                  "leaveClassRoom", "joinClassRoomAsSpeaker", "leaveClassRoom"}));
     QTest::qWait(200);
     const QList<QJsonObject> reports = courseReports().mid(before);
-    QCOMPARE(reports, (QList<QJsonObject>{report(KnownCourse, "2"), report(KnownCourse, "3"), report(KnownCourse, "1"),
-                                          report(KnownCourse, "4"), report(KnownCourse, "2")}));
+    QCOMPARE(reports, (QList<QJsonObject>{report(KnownCourse, "2"), report(KnownCourse, "3"), report(ListenedCourse, "1"),
+                                          report(ListenedCourse, "4"), report(KnownCourse, "2")}));
     // The screens were made once each.
     QCOMPARE(rig.manager->scenario(Main), static_cast<IKcScenario*>(home));
 }

@@ -48,8 +48,8 @@ private:
 void TstScenarioManagerStart::initTestCase()
 {
     QVERIFY(m_roots.isValid());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The home screen's course page is a web view, which needs a display: the test command's.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs on the display of the test command (xvfb-run)");
 
     // The back end and the IM broker on loopback; the relay's broker is nowhere (no lesson here).
     QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
