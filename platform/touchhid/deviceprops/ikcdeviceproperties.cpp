@@ -1,0 +1,3 @@
+#include "ikcdeviceproperties.h"
+
+IKcDeviceProperties::~IKcDeviceProperties() = default;

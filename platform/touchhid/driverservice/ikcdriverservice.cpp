@@ -1,0 +1,3 @@
+#include "ikcdriverservice.h"
+
+IKcDriverService::~IKcDriverService() = default;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCDRIVERSERVICE_LIBRARY)
+#define KCDRIVERSERVICE_EXPORT Q_DECL_EXPORT
+#else
+#define KCDRIVERSERVICE_EXPORT Q_DECL_IMPORT
+#endif

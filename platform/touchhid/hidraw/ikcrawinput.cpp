@@ -1,0 +1,3 @@
+#include "ikcrawinput.h"
+
+IKcRawInput::~IKcRawInput() = default;

@@ -1,0 +1,3 @@
+#include "ikcrawinputloop.h"
+
+IKcRawInputLoop::~IKcRawInputLoop() = default;

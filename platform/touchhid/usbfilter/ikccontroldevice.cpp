@@ -1,0 +1,3 @@
+#include "ikccontroldevice.h"
+
+IKcControlDevice::~IKcControlDevice() = default;

@@ -1,0 +1,3 @@
+#include "ikcfilterdriver.h"
+
+IKcFilterDriver::~IKcFilterDriver() = default;

@@ -1,0 +1,3 @@
+#include "itouchdatasink.h"
+
+ITouchDataSink::~ITouchDataSink() = default;

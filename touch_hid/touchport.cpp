@@ -1,0 +1,3 @@
+#include "touchport.h"
+
+TouchPort::TouchPort() = default;

@@ -1,0 +1,3 @@
+#include "touchportlog.h"
+
+Q_LOGGING_CATEGORY(lcTouchPort, "kc.touchport")
