@@ -3,7 +3,8 @@
 // shared whiteboard open:
 //   wb_classroom_peer --uid 101 --course room-1 --width 1600 --height 900
 // Commands on standard input, one per line: "size <width> <height>" (the canvas size),
-// "exit" and "enter" (the course room). Prints "ready" once the relay's room subscription is
+// "history" (the board's history for a canvas program that has just opened, as the teaching
+// window asks for it), "exit" and "enter" (the course room). Prints "ready" once the relay's room subscription is
 // granted (and "subscribed" on each later grant) and "ok" after each command. Ends when standard
 // input is closed.
 #include "kceventcenter.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
         if (words.size() == 3 && words.first() == "size")
             setCanvasSize(words.at(1), words.at(2));
+        else if (line == "history")
+            centre.requestHistoryData();
         else if (line == "exit")
             centre.exitCourseRoom();
         else if (line == "enter")
