@@ -143,11 +143,10 @@ start_broker() {
 start_broker
 echo "broker: mosquitto on 127.0.0.1:$mqtt_port (log: $broker_dir/mosquitto.log)"
 
-# The Daytime service for the classrooms' clock sync, on a free port like the broker (several demos
-# and tests may run at once); it reaches the classrooms as daytimePort in their version.ini.
-daytime_port=$(free_port)
-
-KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" --daytime-port "$daytime_port" \
+# The Daytime service for the classrooms' clock sync: the back end picks a free port itself (a port
+# that merely looks free may be some client's own end) and prints it; it reaches the classrooms as
+# daytimePort in their version.ini.
+KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" --daytime-port 0 \
   --mqtt-port "$mqtt_port" --mqtt-user classroom-services \
   --mqtt-password-file "$broker_dir/passwords" --mqtt-pid-file "$broker_dir/mosquitto.pid" \
   --data "$bin/classroom-services-demo-data.json" --record "$demo_dir/requests.jsonl" \
@@ -155,6 +154,8 @@ KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" -
 pids+=($!)
 for _ in $(seq 1 50); do grep -q "listening on" "$demo_dir/classroom-services.log" && break; sleep 0.1; done
 grep -q "listening on" "$demo_dir/classroom-services.log" || { echo "classroom-services did not start:"; cat "$demo_dir/classroom-services.log"; exit 1; }
+daytime_port=$(sed -n 's/^.*daytime on 127\.0\.0\.1:\([0-9][0-9]*\).*$/\1/p' "$demo_dir/classroom-services.log" | head -n 1)
+[ -n "$daytime_port" ] || { echo "classroom-services did not say its Daytime port:"; cat "$demo_dir/classroom-services.log"; exit 1; }
 echo "back end: http://127.0.0.1:$port (log: $demo_dir/classroom-services.log)"
 echo "Daytime: 127.0.0.1:$daytime_port"
 
