@@ -128,8 +128,12 @@ private slots:
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
         waitForStreamPicture();
-        m_server.freeze();
         QSize sent;
+        // The engine's sending side may lag the tile on a loaded machine: the stall starts once a
+        // streamed picture has also been sent.
+        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout,
+                                  kPictureWaitMs);
+        m_server.freeze();
         TileReceiver& tile = m_tile;
         tile.clear();
         QTest::qWait(1500);
