@@ -1,6 +1,7 @@
 #include "applicationconfig.h"
 
 #include "ikcnetworkmanager.h"
+#include "kcapptranslations.h"
 #include "kcappfolder.h"
 #include "kcclocksyncconstants.h"
 #include "kcconfigmanager.h"
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QToolTip>
-#include <QTranslator>
 #include <QUrl>
 
 namespace {
@@ -87,19 +87,13 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
 
     m_isRunScreen = detectRunScreen();
 
-    m_appTranslator = new QTranslator;
-    m_qtTranslator = new QTranslator;
-
     const QString appFolder = KcAppFolder::path();
-    const QString envFolder = environmentFolder(appFolder);
 
     m_appName = QLatin1String(kAppName);
+    m_translations = new KcAppTranslations(m_appName);
 
     QFont font{QString::fromLatin1(kFontFamily)};
-    int width = 0;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        width = screen->availableGeometry().width();
-    const ScaleChoice scale = scaleForWidth(width);
+    const ScaleChoice scale = scaleForWidth(KcAppEnvironment::primaryAvailableWidth());
     m_scaleFactor = scale.scaleFactor;
 
     QSettings versionIni(KcAppFolder::versionIniPath(), QSettings::IniFormat);
@@ -148,13 +142,8 @@ ApplicationConfig::ApplicationConfig(KcTandemApp* app, QObject* parent)
     if (!QFileInfo(configFolder).isDir() && !QDir().mkpath(configFolder))
         qWarning() << "ApplicationConfig: cannot create the config folder" << configFolder;
 
-    const QString envPath = joinPath(appFolder, envFolder);
-    QDir::addSearchPath(QStringLiteral("envDir"), envPath);
+    KcAppEnvironment::addSearchPaths(KcAppEnvironment::environmentPath(appFolder));
     QDir::addSearchPath(QStringLiteral("configDir"), configFolder);
-    QDir::addSearchPath(QStringLiteral("imageDir"), joinPath(envPath, QStringLiteral("images")));
-    QDir::addSearchPath(QStringLiteral("audioDir"), joinPath(envPath, QStringLiteral("audios")));
-    QDir::addSearchPath(QStringLiteral("translationsDir"),
-                        joinPath(envPath, QStringLiteral("translations")));
 
     initWirehub();
 
@@ -215,26 +204,7 @@ void ApplicationConfig::initWirehub()
 
 void ApplicationConfig::loadLanguage(const QString& language)
 {
-    setAppProperty("language", language);
-
-    QString appFile;
-    QString qtFile;
-    if (language.compare(QLatin1String("en_US"), Qt::CaseInsensitive) != 0) {
-        m_languageCode = language;
-        appFile = QStringLiteral("translationsDir:/") + m_appName + QLatin1Char('_') + language
-                  + QStringLiteral(".qm");
-        qtFile = QStringLiteral("translationsDir:/qt_") + language + QStringLiteral(".qm");
-    } else {
-        m_languageCode = QStringLiteral("en");
-        appFile = QStringLiteral("translationsDir:/") + m_appName + QStringLiteral("_en_US.qm");
-        qtFile = QStringLiteral("translationsDir:/qt_en.qm");
-    }
-    if (!m_appTranslator->load(appFile))
-        qDebug() << "ApplicationConfig: no translation" << appFile;
-    if (!m_qtTranslator->load(qtFile))
-        qDebug() << "ApplicationConfig: no Qt translation" << qtFile;
-    QCoreApplication::installTranslator(m_appTranslator);
-    QCoreApplication::installTranslator(m_qtTranslator);
+    m_languageCode = m_translations->load(language);
 }
 
 bool ApplicationConfig::queryBoardLibrary()
@@ -269,16 +239,12 @@ bool ApplicationConfig::detectRunScreen()
 
 QString ApplicationConfig::joinPath(const QString& folder, const QString& relative)
 {
-    return QFileInfo(QDir(folder), relative).absoluteFilePath();
+    return KcAppEnvironment::joinPath(folder, relative);
 }
 
 ApplicationConfig::ScaleChoice ApplicationConfig::scaleForWidth(int availableWidth)
 {
-    if (availableWidth >= 3840)
-        return {2.0, 28};
-    if (availableWidth > 1366)
-        return {1.0, 14};
-    return {0.8, 11};
+    return KcAppEnvironment::scaleForWidth(availableWidth);
 }
 
 bool ApplicationConfig::isRunScreenFor(bool boardSays, int digitizerFlags, int maximumTouches)
@@ -293,10 +259,7 @@ bool ApplicationConfig::isRunScreenFor(bool boardSays, int digitizerFlags, int m
 
 QString ApplicationConfig::environmentFolder(const QString& appFolder)
 {
-    const QString local = QStringLiteral("./Environment/");
-    if (QFileInfo(joinPath(appFolder, local)).isDir())
-        return local;
-    return QStringLiteral("../../Environment/");
+    return KcAppEnvironment::environmentFolder(appFolder);
 }
 
 bool ApplicationConfig::readNeedAction(QSettings& versionIni)

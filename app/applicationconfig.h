@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kcappenvironment.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -8,8 +10,8 @@ class IKcConfigManager;
 class IKcNetWorkManager;
 class KcConfigManager;
 class KcTandemApp;
+class KcAppTranslations;
 class QSettings;
-class QTranslator;
 
 // Everything the main program relies on before any service starts: the touch-board test, the
 // Environment folder, scale factor and font, "version.ini", the application properties and web
@@ -19,11 +21,7 @@ class ApplicationConfig : public QObject
     Q_OBJECT
 public:
     // Scale factor and application font size for a screen width.
-    struct ScaleChoice
-    {
-        double scaleFactor = 1.0;
-        int fontPixelSize = 14;
-    };
+    using ScaleChoice = KcAppEnvironment::ScaleChoice;
 
     // Where the IM client finds its MQTT broker.
     struct BrokerAddress
@@ -85,8 +83,7 @@ private:
     bool m_isRunScreen = false;
     QString m_appName;
     QString m_languageCode;
-    QTranslator* m_appTranslator = nullptr;
-    QTranslator* m_qtTranslator = nullptr;
+    KcAppTranslations* m_translations = nullptr;
     double m_scaleFactor = 1.0;
     QJsonObject m_startParameters;
     QString m_qrCodeUrl;

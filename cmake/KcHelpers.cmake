@@ -27,13 +27,13 @@ elseif(KC_SANITIZER STREQUAL "thread")
     "LD_PRELOAD=${KC_BIN_DIR}/libKcTsanQtSync.so")
 endif()
 
-# kc_add_qt_test(<name> SOURCES ... [LIBS ...] [DISPLAY offscreen|xvfb|private [SCREEN WxHxD]]
+# kc_add_qt_test(<name> SOURCES ... [LIBS ...] [DISPLAY offscreen|xvfb|private|twoscreen [SCREEN WxHxD]]
 #                [TIMEOUT s] [LABELS ...])
 # One QtTest executable, registered with CTest. DISPLAY offscreen (the default) runs it on
 # Qt's offscreen platform; xvfb runs it on the X display the test command provides
 # (the README's test command runs ctest under xvfb-run); private on an Xvfb of its own, of
-# SCREEN's size (1920x1080x24 unless given). LABELS threaded puts the test in the
-# ThreadSanitizer run (target kc_threaded_tests, ctest -L threaded).
+# SCREEN's size (1920x1080x24 unless given); twoscreen on two side-by-side screens (Xephyr).
+# LABELS threaded puts the test in the ThreadSanitizer run (target kc_threaded_tests, ctest -L threaded).
 function(kc_add_qt_test name)
   cmake_parse_arguments(ARG "" "DISPLAY;SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -51,6 +51,11 @@ function(kc_add_qt_test name)
     endif()
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${name}>)
     # xvfb-run -a picks the first free display number; two starting at once may pick the same.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kc_private_display)
+  elseif(ARG_DISPLAY STREQUAL "twoscreen")
+    # Two side-by-side screens (1920x1080, then 1366x768 at 1920,0) from a nested Xephyr inside
+    # an Xvfb of its own, for what lays itself out on a second screen.
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/kc-twoscreen-run.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kc_private_display)
   else()
     add_test(NAME ${name} COMMAND ${name})

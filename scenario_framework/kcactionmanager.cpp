@@ -5,6 +5,10 @@
 
 #include <QVariant>
 
+#ifdef KC_ACTION_BASE_NAMESPACE
+namespace KC_ACTION_BASE_NAMESPACE {
+#endif
+
 KcActionManager::KcActionManager(IKcFrameUserActionsController* controller, QObject* parent)
     : QObject(parent)
     , m_controller(controller)
@@ -31,3 +35,7 @@ void KcActionManager::addAction(IKcAction* action)
     if (m_controller)
         m_controller->watchAction(action);
 }
+
+#ifdef KC_ACTION_BASE_NAMESPACE
+} // namespace KC_ACTION_BASE_NAMESPACE
+#endif

@@ -9,6 +9,11 @@
 
 class IKcFrameUserActionsController;
 
+// Built again with KC_ACTION_BASE_NAMESPACE defined by a library that carries its own registry.
+#ifdef KC_ACTION_BASE_NAMESPACE
+namespace KC_ACTION_BASE_NAMESPACE {
+#endif
+
 // The registry of the program's actions by id; tells the user-action controller of each one.
 class KCSCENARIOACTIONS_EXPORT KcActionManager : public QObject, public IKcActionManager
 {
@@ -27,3 +32,7 @@ private:
     QMap<QString, IKcAction*> m_actions;
     IKcFrameUserActionsController* m_controller = nullptr;
 };
+
+#ifdef KC_ACTION_BASE_NAMESPACE
+} // namespace KC_ACTION_BASE_NAMESPACE
+#endif

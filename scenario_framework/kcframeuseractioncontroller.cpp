@@ -15,6 +15,10 @@ bool hasSignal(const QObject* object, const char* normalizedSignature)
 }
 } // namespace
 
+#ifdef KC_ACTION_BASE_NAMESPACE
+namespace KC_ACTION_BASE_NAMESPACE {
+#endif
+
 KcFrameUserActionController::KcFrameUserActionController(IKcUserActionManager* sink, QObject* parent)
     : QObject(parent)
     , m_sink(sink)
@@ -152,3 +156,7 @@ void KcFrameUserActionController::slotCustomActionTriggered(QString sActionID)
 {
     reportUserAction(sActionID, QVariantMap());
 }
+
+#ifdef KC_ACTION_BASE_NAMESPACE
+} // namespace KC_ACTION_BASE_NAMESPACE
+#endif

@@ -9,6 +9,12 @@
 #include <QVariant>
 #include <QVariantMap>
 
+// The whiteboard frame builds this same source again with KC_ACTION_BASE_NAMESPACE defined, so that
+// the two libraries' classes, both exported, never replace each other in one process.
+#ifdef KC_ACTION_BASE_NAMESPACE
+namespace KC_ACTION_BASE_NAMESPACE {
+#endif
+
 // Reports the watched actions, under the names of "useractioninfo.ini", to the user-action sink.
 // The framework and the whiteboard frame each build it from the same source.
 class KcFrameUserActionController : public QObject, public IKcFrameUserActionsController
@@ -46,3 +52,8 @@ private:
     QMap<QString, QVariant> m_names;
     QMap<QString, QVariant> m_defaultInfo;
 };
+
+#ifdef KC_ACTION_BASE_NAMESPACE
+} // namespace KC_ACTION_BASE_NAMESPACE
+using KC_ACTION_BASE_NAMESPACE::KcFrameUserActionController;
+#endif

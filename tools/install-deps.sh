@@ -3,13 +3,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache clang libfuzzer-14-dev
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libqt5sql5-sqlite libqt5opengl5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libyuv-dev libturbojpeg0-dev libqrencode-dev libx11-dev
   libmosquitto-dev mosquitto libcpp-httplib-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick libgl1-mesa-dri libglu1-mesa-dev
+  xvfb xauth x11-utils imagemagick libgl1-mesa-dri libglu1-mesa-dev xserver-xephyr
   procps dbus-daemon fonts-wqy-microhei zbar-tools
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly

@@ -2,6 +2,7 @@
 
 #include "ikcnetworkmanager.h"
 #include "ikcwebdatacommunite.h"
+#include "kccanvasipcmessage.h"
 #include "kccanvasipctexts.h"
 #include "kceventcenterconstants.h"
 #include "kcipc.h"
@@ -243,20 +244,14 @@ void KcEventCenter::slotInternetStatusChanged(bool isNormal)
 
 void KcEventCenter::sltRecvMsg(QString str)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(str.toUtf8(), &error);
-    const QJsonObject message = document.object();
-    if (!document.isObject() || message.isEmpty()) {
-        // The channel also carries bare texts meant for other receivers.
-        qCDebug(lcWhiteboard) << "ignored a canvas text that is no JSON object:" << str.left(60);
-        return;
-    }
-    const QString id = message.value(QLatin1String(KcCanvasIpc::EventIdKey)).toString();
+    const KcCanvasIpcMessage message(str);
+    const QString& id = message.id();
     if (!isStrokeEvent(id)) {
-        qCDebug(lcWhiteboard) << "ignored canvas event" << id.left(60);
+        // The channel also carries texts meant for other receivers.
+        qCDebug(lcWhiteboard) << "ignored canvas text" << str.left(60);
         return;
     }
-    const QJsonValue commands = message.value(QLatin1String(KcCanvasIpc::CmdArrKey));
+    const QJsonValue commands = message.object().value(QLatin1String(KcCanvasIpc::CmdArrKey));
     if (!commands.isArray()) {
         qCWarning(lcWhiteboard) << "dropped canvas event" << id << "without a command array";
         return;

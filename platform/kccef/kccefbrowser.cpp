@@ -116,7 +116,7 @@ QUrl KcCefBrowser::fileUrl(const QString& pathAndQuery)
 
 void KcCefBrowser::installBridgeScript()
 {
-    QFile channelScript(QLatin1String(KcCefConstants::ChannelScriptResource));
+    QFile channelScript{QLatin1String(KcCefConstants::ChannelScriptResource)};
     if (!channelScript.open(QIODevice::ReadOnly)) {
         qWarning() << "KcCef: the web channel script is missing; pages get no bridge";
         return;

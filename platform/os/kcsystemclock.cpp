@@ -12,9 +12,35 @@ namespace {
 constexpr char ClockFileVariable[] = "KC_CLOCK_FILE";
 }
 
+KcSystemClock::KcSystemClock(QObject* parent)
+    : QObject(parent)
+{
+}
+
+KcSystemClock* KcSystemClock::instance()
+{
+    static KcSystemClock* clock = new KcSystemClock;
+    return clock;
+}
+
 QDateTime KcSystemClock::currentUtc() const
 {
-    return QDateTime::currentDateTimeUtc();
+    const qint64 offset = m_offsetMs.load();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return offset == 0 ? now : now.addMSecs(offset);
+}
+
+QDateTime KcSystemClock::currentLocal() const
+{
+    return currentUtc().toLocalTime();
+}
+
+void KcSystemClock::setTestTime(const QDateTime& now)
+{
+    m_offsetMs.store(now.isValid() ? QDateTime::currentDateTimeUtc().msecsTo(now) : 0);
+    qCInfo(lcKcOs).noquote() << "system clock: the time is moved to"
+                             << currentLocal().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    emit signalClockJumped();
 }
 
 bool KcSystemClock::setUtc(const QDateTime& utc)
@@ -42,5 +68,6 @@ bool KcSystemClock::setUtc(const QDateTime& utc)
         qCWarning(lcKcOs).noquote() << "system clock: the clock was not set:" << std::strerror(error);
         return false;
     }
+    emit signalClockJumped();
     return true;
 }

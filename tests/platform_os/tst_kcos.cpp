@@ -167,6 +167,7 @@ private slots:
     void touchKeyboard();
     void handOverSegment();
     void clockUnderTestWritesItsFile();
+    void clockMovedForTestRunsOn();
     void usbUevent_data();
     void usbUevent();
     void usbWatcherTakesOnlyTheKernelsMessages();
@@ -617,6 +618,25 @@ void TstKcOs::clockUnderTestWritesItsFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("2026-12-17T07:38:37.250Z\n"));
     QVERIFY(!clock.setUtc(QDateTime()));
+    QVERIFY(qAbs(clock.currentUtc().msecsTo(QDateTime::currentDateTimeUtc())) < 60000);
+}
+
+// A moved clock runs on from the moment it was given, each move is announced, and an invalid
+// time returns it to the machine's time.
+void TstKcOs::clockMovedForTestRunsOn()
+{
+    KcSystemClock clock;
+    QSignalSpy jumps(&clock, &KcSystemClock::signalClockJumped);
+    const QDateTime moment = QDateTime::fromString(QStringLiteral("2026-03-10T10:04:59.500Z"), Qt::ISODateWithMs);
+    clock.setTestTime(moment);
+    QCOMPARE(jumps.count(), 1);
+    QThread::msleep(20);
+    const qint64 ranOn = moment.msecsTo(clock.currentUtc());
+    QVERIFY2(ranOn >= 20 && ranOn < 60000, qPrintable(QString::number(ranOn)));
+    QVERIFY(qAbs(KcSystemClock::instance()->currentUtc().msecsTo(QDateTime::currentDateTimeUtc())) < 60000);
+
+    clock.setTestTime(QDateTime());
+    QCOMPARE(jumps.count(), 2);
     QVERIFY(qAbs(clock.currentUtc().msecsTo(QDateTime::currentDateTimeUtc())) < 60000);
 }
 

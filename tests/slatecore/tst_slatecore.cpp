@@ -19,6 +19,7 @@
 #include "kcframeactionmanager.h"
 #include "kcframefactory.h"
 #include "kcframescenario.h"
+#include "kcslatecorefactory.h"
 #include "recordingeventcenter.h"
 
 #include <QAbstractScrollArea>
@@ -177,6 +178,7 @@ private slots:
     void scaleItemStretchesAroundTheOrigin();
     void castsByIdAndUnknownNames();
     void pluginActionsDriveTheTools();
+    void userActionControllersStayApart();
 };
 
 void TestSlatecore::scenesFollowTheViewSize()
@@ -560,6 +562,17 @@ void TestSlatecore::pluginActionsDriveTheTools()
     QCOMPARE(frame.items().size(), 1);
     deleteAll->triggerAction();
     QVERIFY(frame.items().isEmpty());
+}
+
+// The frame builds the framework's user-action controller again for itself; with both libraries in
+// one process, each must keep its own class or one library's code would run as the other's.
+void TestSlatecore::userActionControllersStayApart()
+{
+    QObject owner;
+    IKcFrameUserActionsController* frame = Slatecore::KcSlatecoreFactory::getFrameUserActionController(nullptr, &owner);
+    IKcFrameUserActionsController* framework = KcSlatecoreFactory::getFrameUserActionController(nullptr, &owner);
+    QVERIFY(frame->getObject()->metaObject() != framework->getObject()->metaObject());
+    QCOMPARE(framework->getObject()->metaObject()->className(), "KcFrameUserActionController");
 }
 
 QTEST_MAIN(TestSlatecore)

@@ -439,6 +439,30 @@
         <source>ID_THUMBNAIL_EXIT</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>ID_VIDEO_SCREEN</source>
+        <translation>屏幕</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_SPEAKERSTREAM</source>
+        <translation>教师画面</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_STUDENTSTREAM</source>
+        <translation>学生画面</translation>
+    </message>
+    <message>
+        <source>ID_CANVAS</source>
+        <translation>白板</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_BOOTHINPUT</source>
+        <translation>展台</translation>
+    </message>
+    <message>
+        <source>ID_VIDEO_RECORDEDSTREAM</source>
+        <translation>录播</translation>
+    </message>
 </context>
 <context>
     <name>KcMenuFeedBackWgt</name>
@@ -519,6 +543,196 @@
     <message>
         <source>ID_NETWORK_LOADING2</source>
         <translation>网络恢复后将自动加载课程</translation>
+    </message>
+</context>
+<context>
+    <name>KcNetCanvasToolBarWidget</name>
+    <message>
+        <source>ID_TOOLBAR_STROKE</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_ERASER</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_CLEAR</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_SAVE</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>ID_THUMBNAIL_EXIT</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>KcVisualizerCanvasToolBarWidget</name>
+    <message>
+        <source>ID_TOOLBAR_STROKE</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_ERASER</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>ID_ROATE_VIDEO</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>ID_THUMBNAIL_EXIT</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>KcEraserBoxWidget</name>
+    <message>
+        <source>ID_TOOLBAR_ERASER</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_ERASERALL</source>
+        <translation>全部擦除</translation>
+    </message>
+</context>
+<context>
+    <name>KcClearBoxWidget</name>
+    <message>
+        <source>ID_TOOLBAR_CLEARALL</source>
+        <translation>清空全部笔迹</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_CLEAROWN</source>
+        <translation>清空我的笔迹</translation>
+    </message>
+    <message>
+        <source>ID_TOOLBAR_CLEAROTHER</source>
+        <translation>清空他人笔迹</translation>
+    </message>
+</context>
+<context>
+    <name>KcSaveCanvasWidget</name>
+    <message>
+        <source>ID_CANVAS_SAVED</source>
+        <translation>已保存到桌面</translation>
+    </message>
+    <message>
+        <source>ID_TEACHER_CLASSROOM</source>
+        <translation>互动课堂</translation>
+    </message>
+    <message>
+        <source>ID_WHITE_BORAD</source>
+        <translation>白板</translation>
+    </message>
+</context>
+<context>
+    <name>KcCanvasWindowBase</name>
+    <message>
+        <source>ID_TEACHER_CLASSROOM</source>
+        <translation>互动课堂</translation>
+    </message>
+    <message>
+        <source>ID_WHITE_BORAD</source>
+        <translation>白板</translation>
+    </message>
+</context>
+<context>
+    <name>KcThumbnail</name>
+    <message>
+        <source>ID_THUMBNAIL_CLASSSTART</source>
+        <translation>开始上课</translation>
+    </message>
+    <message>
+        <source>ID_THUMBNAIL_CLASSOVER</source>
+        <translation>下课</translation>
+    </message>
+    <message>
+        <source>ID_THUMBNAIL_LIST</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>ID_ADJUSTMENT</source>
+        <translation>设备调节</translation>
+    </message>
+</context>
+<context>
+    <name>KcUserItemWidget</name>
+    <message>
+        <source>ID_LIST_INTERACTIVE</source>
+        <translation>互动</translation>
+    </message>
+</context>
+<context>
+    <name>KcUserListWidget</name>
+    <message>
+        <source>ID_WINDOW_TITLE</source>
+        <translation>用户列表</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_USER_LIST</source>
+        <translation>用户列表</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_CHANGE_USER</source>
+        <translation>切换用户</translation>
+    </message>
+    <message>
+        <source>ID_LIST_NOUSER</source>
+        <translation>暂无其他教室</translation>
+    </message>
+    <message>
+        <source>ID_LIST_NOUSER_SEARCHED</source>
+        <translation>未搜索到相关教室</translation>
+    </message>
+    <message>
+        <source>ID_LIST_SEARCH_INPUT_HINT</source>
+        <translation>搜索学校、教室或用户名</translation>
+    </message>
+    <message>
+        <source>ID_LIST_SORT_BUTTON</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>ID_LIST_MUTEALL</source>
+        <translation>全部静音</translation>
+    </message>
+    <message>
+        <source>ID_LIST_SCHOOL</source>
+        <translation>学校</translation>
+    </message>
+    <message>
+        <source>ID_LIST_CLASSROOM</source>
+        <translation>教室</translation>
+    </message>
+    <message>
+        <source>ID_LIST_USERNAME</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>ID_LIST_ACCOUNT</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>ID_LISTENER_HANDUP</source>
+        <translation>举手</translation>
+    </message>
+    <message>
+        <source>ID_AUDIO</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>ID_LIST_INTERACTIVE</source>
+        <translation>互动</translation>
+    </message>
+</context>
+<context>
+    <name>KcExtendScreenThumbnailWidget</name>
+    <message>
+        <source>ID_SCHOOL_UNKNOWN</source>
+        <translation>未知学校</translation>
     </message>
 </context>
 </TS>

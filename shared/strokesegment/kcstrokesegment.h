@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kcstrokesegment_global.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -14,8 +16,9 @@
 // scaled to the local canvas, from the classroom program (its one writer) to the canvas program
 // (its one reader). From offset 0 it holds records, each a signed 32-bit little-endian byte count
 // N > 0 followed by N bytes of UTF-8 JSON; a count of 0 ends the list. A system-wide semaphore
-// serialises writer and reader. Needs Qt Core only, so that both programs build it.
-class KcStrokeSegment
+// serialises writer and reader. Needs Qt Core only; the classroom program and the canvas program
+// both take it from this one library.
+class KCSTROKESEGMENT_EXPORT KcStrokeSegment
 {
 public:
     enum class AppendResult {

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCAPPENVIRONMENT_LIBRARY)
+#define KCAPPENVIRONMENT_EXPORT Q_DECL_EXPORT
+#else
+#define KCAPPENVIRONMENT_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KCSTROKESEGMENT_LIBRARY)
+#define KCSTROKESEGMENT_EXPORT Q_DECL_EXPORT
+#else
+#define KCSTROKESEGMENT_EXPORT Q_DECL_IMPORT
+#endif

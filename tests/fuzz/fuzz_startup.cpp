@@ -1,0 +1,85 @@
+// What a start hands the classroom program: its arguments (the input up to the first newline,
+// split at NUL bytes) and, for an instance already running, the message a later start sends over
+// the single-instance socket (the rest of the input, written in reads of the first byte's size).
+// A whole, well-formed message must arrive as sent.
+#include "kcfuzzapp.h"
+#include "kctandemapp.h"
+#include "qtlocalpeer.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace {
+
+QtLocalPeer* firstInstance(QString* received, bool* arrived)
+{
+    static QTemporaryDir runtime;
+    qputenv("KC_RUNTIME_DIR", runtime.path().toUtf8());
+    auto* peer = new QtLocalPeer(nullptr, QStringLiteral("kcfuzzstartup"));
+    KC_FUZZ_CHECK(!peer->isClient());
+    peer->setReady(true);
+    QObject::connect(peer, &QtLocalPeer::messageReceived, [received, arrived](const QString& message) {
+        *received = message;
+        *arrived = true;
+    });
+    return peer;
+}
+
+void sendRaw(QtLocalPeer* peer, const QByteArray& bytes, int step, const bool& arrived)
+{
+    QLocalSocket socket;
+    socket.connectToServer(peer->socketName());
+    KC_FUZZ_CHECK(socket.waitForConnected(1000));
+    for (int at = 0; at < bytes.size() && socket.state() == QLocalSocket::ConnectedState; at += step) {
+        socket.write(bytes.mid(at, step));
+        socket.flush();
+        KcFuzzApp::processEvents();
+        QCoreApplication::processEvents();
+    }
+    socket.disconnectFromServer();
+    // Until the peer took the message or let the connection go.
+    QElapsedTimer clock;
+    clock.start();
+    while (!arrived && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        KcFuzzApp::processEvents();
+        if (peer->findChildren<QLocalSocket*>().isEmpty())
+            break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    KcFuzzApp::ensure();
+    static QString received;
+    static bool arrived = false;
+    static QtLocalPeer* const peer = firstInstance(&received, &arrived);
+    if (size < 1)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    const int newline = input.indexOf('\n');
+    const QByteArray arguments = newline < 0 ? input : input.left(newline);
+    QStringList list{QStringLiteral("VaronClass")};
+    for (const QByteArray& argument : arguments.split('\0'))
+        list << QString::fromLocal8Bit(argument);
+    KcTandemApp::startParameters(list);
+
+    if (newline < 0)
+        return 0;
+    const QByteArray message = input.mid(newline + 1);
+    received.clear();
+    arrived = false;
+    sendRaw(peer, message, 1 + data[0], arrived);
+    if (message.size() >= 4) {
+        const quint32 length = qFromBigEndian<quint32>(message.constData());
+        if (length <= quint32(QtLocalPeer::kMaxMessageBytes) && quint32(message.size() - 4) == length) {
+            KC_FUZZ_CHECK(arrived);
+            KC_FUZZ_CHECK(received == QString::fromUtf8(message.constData() + 4, int(length)));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "kcstampstrokeaction.h"
+
+namespace ControllerAction {
+
+KcStampStrokeAction::KcStampStrokeAction(IKcSwitchModuleController* controller, QObject* parent)
+    : KcPenAction(penKind(PenType::Stamp), controller, parent)
+{
+}
+
+} // namespace ControllerAction
