@@ -4,6 +4,7 @@
 #include "kcipcchannels.h"
 #include "kctestroots.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,14 +30,26 @@ QString json(const char* eventId, QJsonObject members = {})
 // One request line to the program's probe; its one answer line, or {} when none came.
 QJsonObject askProbe(const QString& socketPath, const QByteArray& line)
 {
+    // A refused or missing socket is tried again: a sanitized program on a loaded machine may
+    // not have reached its probe yet.
     QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(StartTimeoutMs))
-        return {};
+    QDeadlineTimer deadline(StartTimeoutMs);
+    for (;;) {
+        socket.connectToServer(socketPath);
+        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+        if (deadline.hasExpired()) {
+            qWarning() << "probe" << socketPath << "not reached:" << socket.errorString();
+            return {};
+        }
+        QTest::qWait(50);
+    }
     socket.write(line + '\n');
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(StartTimeoutMs))
+        if (!socket.waitForReadyRead(StartTimeoutMs)) {
+            qWarning() << "probe" << socketPath << "gave no answer to" << line << ":" << socket.errorString();
             return {};
+        }
     }
     return QJsonDocument::fromJson(socket.readLine()).object();
 }

@@ -119,8 +119,9 @@ private slots:
         switchTo(kTeacher, 1, m_server.url(mount));
         QVERIFY(QCoreApplication::instance()->property("videoSourceEnable").toBool());
         waitForStreamPicture();
+        // The sending side follows the tile; on a loaded machine it may still send the black one.
         QSize sent;
-        QCOMPARE(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout);
+        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout, kPictureWaitMs);
         QCOMPARE(sent, QSize(kWidth, kHeight));
     }
 

@@ -101,13 +101,15 @@ void TstLiveShare::dialogLoadsThenShowsReadableCode()
     QPointer<KcLiveShare> guard(dialog);
     dialog->setShareId(QStringLiteral("5001"));
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // The loading look, read before the event loop runs: its timer may end while the window is
+    // being exposed on a loaded machine.
     QLabel* label = qrLabel(dialog);
     QVERIFY(label);
     auto* hint = dialog->findChild<QLabel*>(QStringLiteral("cliclQR"));
     QVERIFY(label->movie() && label->movie()->state() == QMovie::Running);
     QCOMPARE(captionText(dialog), QObject::tr("ID_CREATE_QR"));
     QVERIFY(!hint->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
 
     QTRY_VERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(captionText(dialog), QObject::tr("ID_QR_SCAN"));
