@@ -5,6 +5,7 @@
 #include "kcappfolder.h"
 #include "kcclocksyncconstants.h"
 #include "kcconfigmanager.h"
+#include "kcim.h"
 #include "kcimconstants.h"
 #include "kcipc.h"
 #include "kcipcchannels.h"
@@ -195,8 +196,13 @@ void ApplicationConfig::initWirehub()
             return;
         }
         auto* ipc = new KcIPC(KcIpcChannels::NetworkCentre, false, this);
-        if (IKcLoginManager* login = m_networkManager->getLoginManager())
+        if (IKcLoginManager* login = m_networkManager->getLoginManager()) {
             login->setIPC(ipc);
+            // A newer sign-in of this classroom's user elsewhere ends this one: the screens hear
+            // it from the login manager.
+            connect(KcIM::getInstance(), SIGNAL(sigSignedInElsewhere()), login->getObject(),
+                    SLOT(slotSignedInElsewhere()));
+        }
     }
     if (IKcNetWorkStateMonitor* monitor = m_networkManager->getNetWorkStateMonitor())
         monitor->setCheckMode(QLatin1String(kCheckMode));

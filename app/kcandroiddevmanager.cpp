@@ -4,6 +4,7 @@
 #include "ikceventhandler.h"
 #include "kcandroiddevconstants.h"
 #include "kcfinddevice.h"
+#include "kcjsontext.h"
 #include "kctcpsocket.h"
 
 #include <QJsonDocument>
@@ -227,7 +228,7 @@ void KcAndroidDevManager::handlePiece(const QByteArray& piece)
     if (piece.trimmed().isEmpty())
         return;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(piece, &error);
+    const QJsonDocument document = KcJsonText::parse(piece, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         qCWarning(lcKcAndroidDev) << "ignored a companion-device message of" << piece.size()
                                   << "bytes that is not a JSON object";

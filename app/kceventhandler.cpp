@@ -6,6 +6,7 @@
 #include "ikcvideosourcemanager.h"
 #include "kcim.h"
 #include "kcimconstants.h"
+#include "kcjsontext.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -296,7 +297,7 @@ void KcEventHandler::receive(const QString& groupId, const QString* senderUid, c
     if (zero >= 0)
         bytes.truncate(zero);
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = KcJsonText::parse(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         qCWarning(lcKcEvents) << "dropped a group message from" << sender << "that is not JSON:" << error.errorString()
                               << "at offset" << error.offset << "of" << bytes.size() << "bytes";

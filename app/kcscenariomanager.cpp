@@ -346,5 +346,7 @@ void KcScenarioManager::switchTo(const QJsonObject& json)
     if (previous)
         previous->hideScenario();
     m_currentScenario = target;
+    // Read from outside the program (the test probe) as the application property.
+    QCoreApplication::instance()->setProperty("currentScenarioId", scenarioId);
     qDebug().noquote() << "scenario manager: switched to" << scenarioId;
 }

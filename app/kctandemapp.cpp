@@ -2,6 +2,7 @@
 
 #include "ikcscenariomanager.h"
 #include "ikcwatchmanager.h"
+#include "kcjsontext.h"
 #include "kcpower.h"
 #include "kcscenarioids.h"
 
@@ -73,7 +74,7 @@ QJsonObject KcTandemApp::buildStartJson(const QString& parameterText)
     const int zero = json.indexOf('\0');
     if (zero >= 0)
         json.truncate(zero);
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KcJsonText::parse(json);
 
     if (!document.isNull()) {
         property = document.object().value(QStringLiteral("property")).toObject();

@@ -12,9 +12,8 @@ class QObject;
 // signalNetCanvasClose(), the three clear signals, signalPressOnCanvas(); the booth canvas's
 // signalExitBtnClicked() and signalRoateBtnClicked()).
 //
-// Implemented by the canvas windows of the classroom widgets, which are not part of this build
-// yet: until then the program runs without a host, answers the start request, keeps its state
-// and leaves every window operation out with a log line.
+// Without a host the program still answers the start request and keeps its state, leaving every
+// window operation (and the open replies, which mean a window opened) out with a log line.
 class IKcCanvasWindowHost
 {
 public:

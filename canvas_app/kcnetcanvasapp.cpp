@@ -121,19 +121,20 @@ void KcNetCanvasApp::sltRecvMsg(QString str)
         m_openKind = BoothCanvas;
     } else if (message.is(OpenNetCanvasByTeacher)) {
         m_isListener = false;
+        // The reply says the window is open: none without one.
         if (IKcCanvasWindowHost* host = hostFor("showing the net canvas as teacher")) {
             host->showNetCanvas(true, QLatin1String(KcCanvasAppConstants::TeacherRatio));
             host->sendNetCommandMsg(IKcCanvasWindowHost::NetCommand::Start, true);
+            send(OpenNetCanvasByTeacherSuccess);
         }
-        send(OpenNetCanvasByTeacherSuccess);
         m_openKind = NetCanvas;
     } else if (message.is(OpenNetCanvasByListener)) {
         m_isListener = true;
         if (IKcCanvasWindowHost* host = hostFor("showing the net canvas as listener")) {
             host->showNetCanvas(false, message.textMember(NetCanvasPropKey));
             host->setListenerSlideID(message.objectMember(PropertyKey));
+            send(OpenNetCanvasByListenerSuccess);
         }
-        send(OpenNetCanvasByListenerSuccess);
     } else if (message.is(NetworkChangedShowExit)) {
         m_endAfterClose = false;
         if (IKcCanvasWindowHost* host = hostFor("the exit button's state"))

@@ -26,6 +26,11 @@ public:
 
     void startWith(const QString& requestId, const QString& uidText);
 
+    // What the canvas windows are given: the frame's action manager and the channel's IPC object.
+    IKcActionManager* actionManager() const { return m_actionManager; }
+    KcIPC* ipc() const { return m_ipc; }
+    double scaleFactor() const { return m_scaleFactor; }
+
 signals:
     void signalAppExit();
 

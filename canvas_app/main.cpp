@@ -1,4 +1,5 @@
 #include "applicationconfig.h"
+#include "kccanvaswindows.h"
 #include "kccanvasappconstants.h"
 #include "kcinstancelock.h"
 #include "kcnetcanvasapp.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
     const QString uidText = arguments.value(2);
 
     KcNetCanvasApp canvasApp(config.watchedProgram(), config.watchIntervalMs());
+    KcCanvasWindows windows(canvasApp.scaleFactor(), canvasApp.actionManager(), canvasApp.ipc(), &canvasApp);
+    canvasApp.setWindowHost(&windows);
     canvasApp.startWith(requestId, uidText);
     return QApplication::exec();
 }

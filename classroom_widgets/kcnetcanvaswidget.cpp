@@ -155,6 +155,7 @@ void KcNetCanvasWidget::hideCanvas()
 void KcNetCanvasWidget::slotHideAfter()
 {
     m_hiding = false;
+    hideFinished();
     m_backWidget->hide();
     hide();
 }

@@ -51,6 +51,8 @@ protected:
     virtual void clearOwnStrokes();
     // The teacher's clear box, made on first use.
     virtual KcClearBoxWidget* createClearBox();
+    // The slide-out has ended; the window is about to hide.
+    virtual void hideFinished() {}
 
     void closeEvent(QCloseEvent* event) override;
 

@@ -49,14 +49,12 @@ function(kc_add_qt_test name)
     if(NOT ARG_SCREEN)
       set(ARG_SCREEN 1920x1080x24)
     endif()
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}" $<TARGET_FILE:${name}>)
-    # xvfb-run -a picks the first free display number; two starting at once may pick the same.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kc_private_display)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/kc-display-run.sh private ${ARG_SCREEN}
+                                  $<TARGET_FILE:${name}>)
   elseif(ARG_DISPLAY STREQUAL "twoscreen")
     # Two side-by-side screens (1920x1080, then 1366x768 at 1920,0) from a nested Xephyr inside
     # an Xvfb of its own, for what lays itself out on a second screen.
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/kc-twoscreen-run.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK kc_private_display)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/kc-display-run.sh twoscreen $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

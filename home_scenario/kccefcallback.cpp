@@ -1,6 +1,7 @@
 #include "kccefcallback.h"
 
 #include "kccoursepageconstants.h"
+#include "kcjsontext.h"
 #include "kckeystate.h"
 
 #include <QJsonDocument>
@@ -32,7 +33,7 @@ void KcCefCallBack::invokeMethodNotify(int browserId, int frameId, const QString
 
 QString KcCefCallBack::queryMethodNotify(const QString& json)
 {
-    const QJsonObject query = QJsonDocument::fromJson(json.toLocal8Bit()).object();
+    const QJsonObject query = KcJsonText::parse(json.toLocal8Bit()).object();
     if (query.value(QLatin1String(KcCoursePageConstants::QueryFunctionKey)).toString()
                 == QLatin1String(KcCoursePageConstants::QueryCapState)
         && KcKeyState::isCapsLockOn())

@@ -3,6 +3,7 @@
 #include "ikcaction.h"
 #include "ikcactionmanager.h"
 #include "kccoursepageconstants.h"
+#include "kcjsontext.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -80,7 +81,7 @@ void KcCenterCefWidget::enterCourse(const QVariantList& arguments)
         return;
     const QString uid = arguments.at(0).toString();
     const int type = arguments.at(1).toInt();
-    const QJsonDocument doc = QJsonDocument::fromJson(arguments.at(2).toString().toUtf8());
+    const QJsonDocument doc = KcJsonText::parse(arguments.at(2).toString().toUtf8());
     if (doc.isNull())
         return;
     QJsonObject course = doc.object();

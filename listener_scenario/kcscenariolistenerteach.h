@@ -9,9 +9,9 @@
 
 class KcScenarioListenerTeachWindow;
 
-// A listener classroom's teaching screen ("ID_SCENARIO_LISTENERTEACH"). This is the least the
-// scenario manager needs until the listener screen is built: one window kept for the whole run,
-// given the course record at check-in and following the lesson's events while the screen is current.
+// A listener classroom's teaching screen ("ID_SCENARIO_LISTENERTEACH"): one window built once and
+// kept for the whole run, given the course record at check-in and following the lesson's events
+// from check-in to check-out.
 class KCSCENARIOLISTENER_EXPORT KcScenarioListenerTeach : public KcScenario
 {
     Q_OBJECT

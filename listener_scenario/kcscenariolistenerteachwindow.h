@@ -1,28 +1,38 @@
 #pragma once
 
+#include "kcadjustwidget.h"
+#include "kcbasedialog.h"
+#include "kclistenercanvaslink.h"
+#include "kclistenerinfobars.h"
 #include "kcscenariolistener_global.h"
+#include "kcsignalwidget.h"
 #include "networkquality.h"
 #include "wirehubtypes.h"
 
 #include <QJsonObject>
-#include <QStringList>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
-class QLabel;
-class QListWidget;
-class QPushButton;
 class IKcActionManager;
 class IKcClassRoomManager;
 class IKcConfigManager;
 class IKcDeviceManger;
 class IKcEventCenter;
+class IKcHttpRequester;
 class IKcNetCommandsTransfor;
 class IKcNetWorkManager;
 class IKcUser;
+class KcBaseVideoWidget;
+class KcCourseInfoWidget;
+class KcIPC;
+class KcListenerToolBarWidget;
+class KcListenerWidget;
 
-// The listener teaching window: the least the scenario manager needs until the listener screen is
-// built. It shows the course record and the classroom events of the lesson, and leaves the course
-// (on class over, when kicked off or on request) through the leave action.
+// The full-screen window of a listener classroom during a lesson: the speaker classroom's video,
+// a small tile for a second classroom in an interaction, the information bars, the tool bar and,
+// until the class view opens, the course page over everything. It follows the lesson's events,
+// raises and lowers this classroom's hand, and owns its pop-ups (made on use, released on leaving).
 class KCSCENARIOLISTENER_EXPORT KcScenarioListenerTeachWindow : public QWidget
 {
     Q_OBJECT
@@ -36,43 +46,93 @@ public:
     void setDeviceManager(IKcDeviceManger* manager) { m_deviceManager = manager; }
     void setNetWorkManager(IKcNetWorkManager* manager) { m_netWorkManager = manager; }
     void setConfigManager(IKcConfigManager* manager) { m_configManager = manager; }
+    // Kept only: nothing here sends net commands.
     void setNetCommandsTransfor(IKcNetCommandsTransfor* transfor) { m_netCommandsTransfor = transfor; }
     // Also gives the event centre the network centre's state monitor: hand the network centre first.
     void setEventCenter(IKcEventCenter* center);
 
     // Builds the window's parts once.
     void initWindow();
-    // The course record of this visit: shown, and the whiteboard room of the course entered.
+    // The course record of a visit: it decides whether the class view opens at once.
     void applyClassRecord(QJsonObject record);
     void showWindow();
     void hideWindow();
+
+    void showNotice(const QString& text, bool asToolTip);
+    void updateAudioButton(bool muted);
+    void fillSpeakerInfo(IKcUser* speaker);
+    // The speaker classroom is here: the course page gives way to the videos.
+    void showClassView();
+    // The speaker on the main video, or the listener in interaction there and the speaker small.
+    void arrangeVideos(bool speakerOnMain);
     // Leaves the course and goes home; kickoff when the account was signed in elsewhere.
     void leaveClassroom(bool kickoff);
+    void reportCourseAction(QJsonObject data);
 
-    QJsonObject classRecord() const { return m_record; }
-    QString courseText() const;
-    QString networkQualityText() const;
-    QStringList eventLines() const;
+    QJsonObject classRecord() const { return m_classRecord; }
+    bool classViewOn() const { return m_classViewOn; }
+    bool interacting() const { return m_interacting; }
+    bool networkOnline() const { return m_networkOnline; }
+    bool toolBarShown() const { return m_toolBarShown; }
+    // The tool bar's display mode as last set here.
+    int displayMode() const { return m_displayMode; }
+    KcBaseVideoWidget* mainVideo() const { return m_mainVideo; }
+    KcListenerWidget* smallVideo() const { return m_smallVideo; }
+    KcListenerToolBarWidget* toolBar() const { return m_toolBar; }
+    KcCourseInfoWidget* coursePage() const { return m_coursePage; }
+    const KcListenerInfoBars& infoBars() const { return m_infoBars; }
+    KcSignalWidget* signalPanel() const { return m_signalPanel; }
+    KcAdjustWidget* adjustPanel() const { return m_adjustPanel; }
+    KcBaseDialog* exitDialog() const { return m_exitDialog; }
+    KcIPC* ipc() const { return m_canvasLink ? m_canvasLink->ipc() : nullptr; }
+    KcListenerCanvasLink* canvasLink() const { return m_canvasLink; }
 
 public slots:
-    void slotOnUserJoin(IKcUser* user);
-    void slotUserNetworkQuality(NetworkQuality quality);
-    void slotOnUserLeave(const QJsonObject& message);
-    void slotOnRecevieSwitchRoleMsg(const QJsonObject& message);
-    void slotOnRecevieInteractiveMsg(const QJsonObject& message);
-    void slotOnRecevieClassOver(const QJsonObject& message);
-    void slotOnOpenNetCanvas(QJsonObject message);
-    void slotOnCloseNetCanvas(QJsonObject message);
-    void slotOnClearCanvas(QJsonObject message);
-    void slotUpdateNetCanvasData(QJsonObject message);
-    void slotOnRoateVisualizerVideo(QJsonObject message);
-    void slotCheckNetCanvas(QJsonObject message);
-    void slotInternetStatusChanged(bool online);
+    void slotOnRecevieInteractiveMsg(QJsonObject data);
+    void slotOnRecevieSwitchRoleMsg(QJsonObject params);
+    void slotOnUserLeave(QJsonObject params);
+    void slotInternetStatusChanged(bool bNormal);
+    void slotRequestReturn(QString mark, QJsonObject jsonObj, QString requestUrl);
+    void slotOnOpenNetCanvas(QJsonObject json);
+    void slotOnCloseNetCanvas(QJsonObject json);
+    void slotOnClearCanvas(QJsonObject json);
+    void slotUpdateNetCanvasData(QJsonObject json);
+    void slotCheckNetCanvas(QJsonObject json);
+    void slotOnRecevieClassOver(QJsonObject params);
     void slotLoginStateChanged(LoginState state);
+    void slotOnRoateVisualizerVideo(QJsonObject params);
+    void killProcess(QString sProcess);
+    bool isNetCanvasExeExist(QString sProcess);
+
+protected slots:
+    void slotOnUserJoin(IKcUser* pUser);
+    void slotUserHandUp(bool bHandUp);
+    void slotAdjustClicked();
+    void slotUserExit();
+    void slotDoUserExit();
+    void slotSwapVideoWindow(IKcUser* user);
+    void slotToolBarHide();
+    void slotSignalBtnClicked();
+    void slotClassProgressChanged();
+    void slotStartClassTimer();
+    void slotRenewToolBarStatus();
+    void mousePressCanvas();
+    void slotUserNetworkQuality(NetworkQuality networkQuality);
+    void sltRecvMsg(QString str);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void addEventLine(const QString& line);
-    void leaveWhiteboardRoom();
+    void setDisplayMode(int mode);
+    void placeToolBar();
+    void placeSmallVideo();
+    void showClassParts(bool classView);
+    int ownUid() const;
+    int speakerUid() const;
+    bool popupBlocksPresses() const;
+    void closeCanvasKeepProgram();
 
     IKcActionManager* m_actionManager = nullptr;
     IKcClassRoomManager* m_classRoomManager = nullptr;
@@ -81,14 +141,26 @@ private:
     IKcConfigManager* m_configManager = nullptr;
     IKcNetCommandsTransfor* m_netCommandsTransfor = nullptr;
     IKcEventCenter* m_eventCenter = nullptr;
-    QJsonObject m_record;
-    // Set when the leave starts until the next course record: one leave per lesson.
-    bool m_leaving = false;
-    // In the course's whiteboard room from the course record until the class is torn down.
-    bool m_inWhiteboardRoom = false;
-    QLabel* m_courseLabel = nullptr;
-    QLabel* m_networkLabel = nullptr;
-    QLabel* m_qualityLabel = nullptr;
-    QListWidget* m_events = nullptr;
-    QPushButton* m_exitButton = nullptr;
+    IKcHttpRequester* m_httpRequester = nullptr;
+
+    double m_scale = 1.0;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
+    QJsonObject m_classRecord;
+    bool m_networkOnline = true;
+    bool m_interacting = false;
+    bool m_toolBarShown = true;
+    bool m_classViewOn = false;
+    int m_displayMode = 2;
+    QTimer m_classTimer;
+
+    KcListenerCanvasLink* m_canvasLink = nullptr;
+    KcBaseVideoWidget* m_mainVideo = nullptr;
+    KcCourseInfoWidget* m_coursePage = nullptr;
+    KcListenerInfoBars m_infoBars;
+    KcListenerWidget* m_smallVideo = nullptr;
+    KcListenerToolBarWidget* m_toolBar = nullptr;
+    QPointer<KcSignalWidget> m_signalPanel;
+    QPointer<KcAdjustWidget> m_adjustPanel;
+    QPointer<KcBaseDialog> m_exitDialog;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kccanvasipctexts.h"
+#include "kcjsontext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,7 @@ class KcCanvasIpcMessage
 public:
     explicit KcCanvasIpcMessage(const QString& text)
     {
-        m_object = QJsonDocument::fromJson(text.toUtf8()).object();
+        m_object = KcJsonText::parse(text.toUtf8()).object();
         if (m_object.isEmpty()) {
             m_bare = true;
             for (const char* id : KcCanvasIpc::BareIds) {

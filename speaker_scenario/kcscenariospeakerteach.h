@@ -9,9 +9,9 @@
 
 class KcScenarioSpeakerTeachWindow;
 
-// The speaker classroom's teaching screen ("ID_SCENARIO_SPEAKERTEACH"). This is the least the
-// scenario manager needs until the speaker screen is built: one window kept for the whole run,
-// given the course record at check-in and following the lesson's events while the screen is current.
+// The speaker classroom's teaching screen ("ID_SCENARIO_SPEAKERTEACH"): one window kept for the
+// whole run, given the course record at check-in and following the lesson's events (hand-ups,
+// leaves, joins, video switches, screens, network and sign-in state) only while checked in.
 class KCSCENARIOSPEAKER_EXPORT KcScenarioSpeakerTeach : public KcScenario
 {
     Q_OBJECT

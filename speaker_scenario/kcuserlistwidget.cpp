@@ -527,9 +527,13 @@ bool KcUserListWidget::matchesSearch(IKcUser* user, const QString& text) const
 KcUserItemWidget* KcUserListWidget::insertRow(IKcUser* user, const QString& label, int index, bool inSearchList)
 {
     QListWidget* list = inSearchList ? m_searchList : m_mainList;
-    auto* row = new KcUserItemWidget(this, m_scale);
-    row->setUser(m_mode, label, user, m_networkNormal);
+    // Style sheets are resolved again for a row and all its children at every reparenting and at
+    // every style sheet set on a parent, and each resolution reloads the letter button's picture:
+    // the row is made in the list's viewport, where it stays, and gets its background before its
+    // children get their looks.
+    auto* row = new KcUserItemWidget(list->viewport(), m_scale);
     row->setBackColor(QStringLiteral("#FFFFFF"));
+    row->setUser(m_mode, label, user, m_networkNormal);
     auto* item = new QListWidgetItem;
     item->setSizeHint(QSize(px(560), px(60)));
     list->insertItem(index < 0 || index > list->count() ? list->count() : index, item);

@@ -44,27 +44,54 @@ if [ -n "$seconds" ]; then
 fi
 mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
 for name in "${harnesses[@]}"; do
-  program=$build/fuzz/$name
-  [ -x "$program" ] || { echo "fuzz: no harness $name in $build/fuzz" >&2; exit 2; }
-  corpus=$build/fuzz-corpus/$name
-  log=$build/fuzz-logs/$name.log
+  [ -x "$build/fuzz/$name" ] || { echo "fuzz: no harness $name in $build/fuzz" >&2; exit 2; }
+done
+
+# run_one <harness>: one harness from its corpus; prints its outcome, returns non-zero on a finding.
+run_one() {
+  local name=$1
+  local program=$build/fuzz/$name
+  local corpus=$build/fuzz-corpus/$name
+  local log=$build/fuzz-logs/$name.log
+  local start=$SECONDS
   mkdir -p "$corpus"
-  start=$SECONDS
-  echo "=== fuzz: $name ($label)"
   if (cd "$build/fuzz-artifacts" && nice "$program" "${limit[@]}" -timeout=1 -detect_leaks=1 -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$name-" "$corpus" "$root/tests/fuzz/corpus/$name") > "$log" 2>&1; then
     echo "=== fuzz: $name passed: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') runs in $((SECONDS - start)) s"
-    continue
+    return 0
   fi
-  kind="a crash"
+  local kind="a crash"
   if grep -q "ERROR: libFuzzer: timeout" "$log"; then kind="a hang (more than 1 s for one input)"
   elif grep -q "ERROR: LeakSanitizer" "$log"; then kind="a leak"
   elif grep -q "runtime error:" "$log"; then kind="undefined behaviour"
   elif grep -q "fuzz check failed" "$log"; then kind="a failed check ($(grep -m1 'fuzz check failed' "$log"))"
   elif grep -q "out-of-memory" "$log"; then kind="running out of memory"
   fi
+  local artifact
   artifact=$(grep -o "Test unit written to .*" "$log" | tail -1 | sed 's/Test unit written to //')
   echo "fuzz: $name found $kind; input: ${artifact:-none kept}; log: $log" >&2
-  exit 1
+  return 1
+}
+
+# The harnesses are independent: as many run at once as there are processors (KC_FUZZ_JOBS).
+echo "=== fuzz: ${#harnesses[@]} harnesses, $label each"
+parallel=${KC_FUZZ_JOBS:-$(nproc)}
+failures=0
+running=0
+for name in "${harnesses[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || failures=$((failures + 1))
+    running=$((running - 1))
+  fi
+  run_one "$name" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failures=$((failures + 1))
+  running=$((running - 1))
+done
+if [ "$failures" -gt 0 ]; then
+  echo "fuzz: $failures harness(es) found a fault" >&2
+  exit 1
+fi
 echo "=== fuzz: all harnesses passed"

@@ -167,9 +167,17 @@ booth_camera="synthetic-booth|Synthetic Booth Camera|MJPG:1920x1080@30"
 # holds hard links to the build's files (a copy where links cannot be made) with real copies of
 # those two, which point at this run's back end, broker and Daytime service. The clock sync writes
 # the classroom's "clock" file instead of setting the machine's clock.
+# The classrooms' runtime roots stay apart (single instance, IPC channels); the local RTC layer's
+# channel folders lie in one folder for both, so they meet in a lesson's channel.
+rtc_bus_dir="$demo_dir/rtcbus"
 start_classroom() {
   local name=$1 device=$2
   local dir="$demo_dir/$name"
+  local bus=
+  if [ $with_listener -eq 1 ]; then
+    mkdir -p "$rtc_bus_dir" && chmod 700 "$rtc_bus_dir"
+    bus=$rtc_bus_dir
+  fi
   rm -rf "$dir/bin"
   mkdir -p "$dir/data/VaronClassDeviceInfo" "$dir/desktop" "$dir/run"
   chmod 700 "$dir/run"
@@ -183,7 +191,7 @@ start_classroom() {
   (umask 077; printf '[wbrelay]\nserviceUrl=http://127.0.0.1:%s\nbrokerHost=127.0.0.1\nbrokerPort=%s\nbrokerUser=wb_relay\nbrokerPassword=%s\n' \
     "$port" "$mqtt_port" "$relay_password" > "$dir/bin/wbrelay.ini")
   (umask 077; printf '[deviceInfo]\ndeviceId=%s\n' "$device" > "$dir/data/VaronClassDeviceInfo/deviceInfo.ini")
-  (cd "$dir" && KC_DATA_ROOT="$dir/data" KC_DESKTOP_DIR="$dir/desktop" KC_RUNTIME_DIR="$dir/run" \
+  (cd "$dir" && if [ -n "$bus" ]; then export KC_RTC_BUS_DIR="$bus"; fi && KC_DATA_ROOT="$dir/data" KC_DESKTOP_DIR="$dir/desktop" KC_RUNTIME_DIR="$dir/run" \
     KC_CLOCK_FILE="$dir/clock" KC_SYNTHETIC_CAMERAS="$booth_camera" QTWEBENGINE_DISABLE_SANDBOX=1 exec "$dir/bin/VaronClass") > "$dir/VaronClass.out" 2>&1 &
   classroom_pids+=($!)
   echo "$name classroom: program data in $dir/data (logs in $dir/data/VaClass/VaronClass/Log)"

@@ -1,6 +1,7 @@
 #include "kcreceivethread.h"
 
 #include "kchttp.h"
+#include "kcjsontext.h"
 #include "kcwebdatalog.h"
 
 #include <QJsonDocument>
@@ -45,7 +46,7 @@ void KcReceiveThread::slotReceiveMsg(bool ok)
 {
     QJsonObject answer;
     if (ok) {
-        const QJsonDocument document = QJsonDocument::fromJson(m_http->replyBody());
+        const QJsonDocument document = KcJsonText::parse(m_http->replyBody());
         if (document.isObject())
             answer = document.object();
         else

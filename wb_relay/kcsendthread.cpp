@@ -1,5 +1,6 @@
 #include "kcsendthread.h"
 
+#include "kcjsontext.h"
 #include "kcwebdataconstants.h"
 #include "kcwebdatalog.h"
 
@@ -188,7 +189,7 @@ KcSendThread::PostOutcome KcSendThread::postMessage(qint64 seq, const QString& t
         qCWarning(lcWebData) << "post of number" << seq << "failed:" << error << "HTTP" << status;
         return PostOutcome::NoAnswer;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonDocument document = KcJsonText::parse(body);
     if (!document.isObject()) {
         if (status >= 400) {
             qCWarning(lcWebData) << "the service refused number" << seq << "(HTTP" << status << ")";

@@ -109,8 +109,19 @@ void KcEventCenter::fetchHistory()
 {
     if (!s_webData)
         return;
+    // One fetch at a time: the reply of a fetch in flight would take the history flag, and the
+    // history's own reply would come without it. The history follows that reply instead.
+    if (!m_requestAllowed) {
+        if (!m_historyPending)
+            m_historyStart = m_currentSeq;
+        m_historyPending = true;
+        return;
+    }
+    // A deferred history still starts where it was asked for.
+    const qint64 start = m_historyPending ? m_historyStart : m_currentSeq;
+    m_historyPending = false;
     m_receiveManager->setHistory(true);
-    s_webData->mUpdateData(m_currentSeq, -1);
+    s_webData->mUpdateData(start, -1);
     m_requestAllowed = false;
 }
 
@@ -163,6 +174,7 @@ void KcEventCenter::exitCourseRoom()
     m_requestedEnd = 0;
     m_catchUpPending = false;
     m_catchUpInFlight = false;
+    m_historyPending = false;
 }
 
 void KcEventCenter::slotUpdateCurSequence(qlonglong seq)
@@ -215,6 +227,10 @@ void KcEventCenter::updateData(bool isUpdate)
     }
     if (!s_webData || !m_netCanvasOpen)
         return;
+    if (m_historyPending) {
+        fetchHistory();
+        return;
+    }
     if (m_catchUpPending) {
         fetchCatchUp();
         return;

@@ -20,6 +20,7 @@ class KcSendManager;
 // worker and appended to the stroke segment, after which the canvas program is told to read it.
 // Each time the relay (re)subscribes the room, everything after the current sequence is fetched
 // once, so that numbers announced while it was away from the broker are not waited for in vain.
+// One fetch is in flight at a time, as each answer is taken for the fetch last asked for.
 class KcEventCenter : public QObject, public IKcEventCenter
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ public slots:
 
 private:
     // The history steps: the next batch includes own messages; fetch from the kept sequence on.
+    // Deferred while another fetch is in flight.
     void fetchHistory();
     // The catch-up after a subscription: from the number after the current sequence to the newest.
     void fetchCatchUp();
@@ -87,6 +89,10 @@ private:
     // A catch-up is owed (a subscription came), or is the fetch in flight.
     bool m_catchUpPending = false;
     bool m_catchUpInFlight = false;
+    // A history was asked for while a fetch was in flight; it follows that fetch's reply, from
+    // the sequence that was current when it was asked for.
+    bool m_historyPending = false;
+    qint64 m_historyStart = 0;
     QTimer m_pollTimer;
     KcSendManager* m_sendManager = nullptr;
     KcReceiveManager* m_receiveManager = nullptr;

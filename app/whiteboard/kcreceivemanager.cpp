@@ -1,6 +1,7 @@
 #include "kcreceivemanager.h"
 
 #include "kceventcenterconstants.h"
+#include "kcjsontext.h"
 #include "kcwhiteboardlog.h"
 
 #include <QCoreApplication>
@@ -164,7 +165,7 @@ QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest)
             continue;
 
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(it.value().toUtf8(), &error);
+        const QJsonDocument document = KcJsonText::parse(it.value().toUtf8(), &error);
         m_handled.insert(seq, batch.history);
         if (!document.isArray()) {
             qCWarning(lcWhiteboard) << "message" << seq << "is no JSON array; skipped:"

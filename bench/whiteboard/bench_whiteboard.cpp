@@ -6,15 +6,22 @@
 //   poll, against the relay alone (post, MQTT announcement, range fetch at once). Median and 99th
 //   percentile are counters. Classrooms A and B run as the whiteboard tests' helper programs;
 //   this process plays B's canvas program.
+// - the same press-to-replay latency with the real canvas program on both sides (a press on A's
+//   canvas through its probe until B's probe shows the replayed item), as a ratio to the line above;
+// - for a notice of 200 records of 50 commands: how long the canvas program's read holds the
+//   segment's lock (what a classroom append waits at most) against copying the same bytes, and B's
+//   real canvas program replaying it against parsing the records alone.
 //
 //   bench_whiteboard [--benchmark_min_time=0.01]   (the CI smoke run uses the short time)
 #include "kccanvasipctexts.h"
 #include "kcbenchservices.h"
 #include "kcbenchspin.h"
+#include "kcinstalledprogram.h"
 #include "kcipc.h"
 #include "kcipcchannels.h"
 #include "kcpaths.h"
 #include "kcpeerprocess.h"
+#include "kcprobeclient.h"
 #include "kcratioreporter.h"
 #include "kcstrokesegment.h"
 #include "kcwebdatacommunite.h"
@@ -387,6 +394,286 @@ void BM_RelayLatency(benchmark::State& state)
 BENCHMARK(BM_RelayLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// ---- The real canvas program on both sides: A's teacher canvas is pressed through its probe, B's
+// listener canvas ("4:3") is read through its probe. Each classroom runs as the whiteboard tests'
+// helper program playing its teaching window, each in a runtime folder of its own.
+struct RealCanvases
+{
+    KcPeerProcess classroomA;
+    KcPeerProcess classroomB;
+    QProcess canvasA;
+    QProcess canvasB;
+    std::unique_ptr<KcProbeClient> probeA;
+    std::unique_ptr<KcProbeClient> probeB;
+    QString runtimeB;
+    bool ready = false;
+    QString error;
+
+    ~RealCanvases()
+    {
+        for (QProcess* canvas : {&canvasA, &canvasB}) {
+            canvas->kill();
+            canvas->waitForFinished();
+        }
+    }
+};
+RealCanvases* s_real = nullptr;
+
+constexpr char CanvasView[] = "KcCanvasView";
+constexpr char CanvasProgram[] = "VaronCanvas";
+constexpr int NoticeRecords = 200;
+constexpr int CommandsPerRecord = 50;
+
+QString compactText(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Starts one canvas program beside its classroom and opens it as that classroom's teaching window does.
+bool openRealCanvas(KcPeerProcess& classroom, QProcess& canvas, const QString& program, const QString& runtimeDir,
+                    const QProcessEnvironment& environment, bool teacher, int uid, QString* error)
+{
+    const auto said = [&classroom](const char* text) {
+        return classroom.waitForLine([text](const QString& line) { return line == QLatin1String("canvas ") + text; }, WaitMs);
+    };
+    canvas.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    canvas.setProcessEnvironment(environment);
+    canvas.start(program, {teacher ? KcCanvasIpc::SpeakerOpenNetCanvas : KcCanvasIpc::ListenerOpenNetCanvas, QString::number(uid)});
+    if (!canvas.waitForStarted(WaitMs)
+        || !said(teacher ? KcCanvasIpc::SpeakerOpenNetCanvasSuccess : KcCanvasIpc::ListenerOpenNetCanvasSuccess)) {
+        *error = QStringLiteral("the canvas program in %1 did not start").arg(runtimeDir);
+        return false;
+    }
+    using namespace KcCanvasIpc;
+    const QJsonObject open = teacher ? QJsonObject{{EventIdKey, OpenNetCanvasByTeacher}, {UidKey, uid}}
+                                     : QJsonObject{{EventIdKey, OpenNetCanvasByListener}, {NetCanvasPropKey, "4:3"},
+                                                   {PropertyKey, QJsonObject{}}};
+    classroom.writeLine("canvas " + compactText(open));
+    if (!said(teacher ? OpenNetCanvasByTeacherSuccess : OpenNetCanvasByListenerSuccess)) {
+        *error = QStringLiteral("the canvas program in %1 did not open").arg(runtimeDir);
+        return false;
+    }
+    classroom.writeLine("history");
+    return true;
+}
+
+bool startRealCanvases(RealCanvases* real)
+{
+#if defined(KC_WB_CLASSROOM_PEER) && defined(KC_VARONCANVAS)
+    const QString room = uniqueRoom();
+    const QString folder = QDir(s_env->roots.path()).filePath("canvas-program");
+    if (!kcInstallProgram(KC_VARONCANVAS, folder, "[canvas]\nwatchedProgram=wb_classroom_peer\n", &real->error))
+        return false;
+    const QString program = folder + '/' + CanvasProgram;
+
+    QProcessEnvironment environment = s_env->roots.environment();
+    environment.insert("QT_LOGGING_RULES", "kc.*.info=false;kc.*.debug=false");
+    environment.insert("QT_PLUGIN_PATH", KC_PROBE_PLUGIN_DIR);
+    environment.insert("QT_QPA_GENERIC_PLUGINS", "kccanvasprobe");
+    environment.insert("KC_TEST_PROBE", QDir(s_env->roots.path()).filePath("probe"));
+    QProcessEnvironment environmentA = environment;
+    const QString runtimeA = s_env->roots.runtimeDir() + "-real-a";
+    environmentA.insert("KC_RUNTIME_DIR", runtimeA);
+    environmentA.insert("KC_WBRELAY_INI", writeRelayIni("real-a"));
+    QProcessEnvironment environmentB = environment;
+    real->runtimeB = s_env->roots.runtimeDir() + "-real-b";
+    environmentB.insert("KC_RUNTIME_DIR", real->runtimeB);
+    environmentB.insert("KC_WBRELAY_INI", writeRelayIni("real-b"));
+
+    const QStringList teachingWindow{"--course", room, "--teaching-window", "--uid"};
+    if (!real->classroomB.start(KC_WB_CLASSROOM_PEER, teachingWindow + QStringList{QString::number(UidB)}, environmentB, WaitMs)
+        || !real->classroomA.start(KC_WB_CLASSROOM_PEER, teachingWindow + QStringList{QString::number(UidA)}, environmentA, WaitMs)) {
+        real->error = real->classroomA.errorString() + real->classroomB.errorString();
+        return false;
+    }
+    real->probeA = std::make_unique<KcProbeClient>(runtimeA, CanvasProgram);
+    real->probeB = std::make_unique<KcProbeClient>(real->runtimeB, CanvasProgram);
+    return openRealCanvas(real->classroomB, real->canvasB, program, real->runtimeB, environmentB, false, UidB, &real->error)
+           && openRealCanvas(real->classroomA, real->canvasA, program, runtimeA, environmentA, true, UidA, &real->error);
+#else
+    real->error = QStringLiteral("the canvas program or the whiteboard tests' helper programs are not built");
+    return false;
+#endif
+}
+
+RealCanvases* realCanvases(benchmark::State& state)
+{
+    if (!s_env->ready()) {
+        state.SkipWithError(qPrintable("services not ready: " + s_env->error()));
+        return nullptr;
+    }
+    if (!s_real) {
+        s_real = new RealCanvases;
+        s_real->ready = startRealCanvases(s_real);
+    }
+    if (!s_real->ready) {
+        state.SkipWithError(qPrintable("canvas programs not ready: " + s_real->error));
+        return nullptr;
+    }
+    return s_real;
+}
+
+// Empties B's page through its segment (a delete-all record and the notice) and waits for it.
+bool clearPageB(RealCanvases* real)
+{
+    KcStrokeSegment writer(real->runtimeB);
+    const QJsonObject clear{{"cmdarr", QJsonArray{QJsonObject{{"m_type", "del_as"}}}}, {"widthScale", 1}, {"heightScale", 1}};
+    if (writer.append(QJsonDocument(QJsonObject{{"jsonarray", QJsonArray{clear}}}).toJson(QJsonDocument::Compact))
+        != KcStrokeSegment::AppendResult::Appended)
+        return false;
+    real->classroomB.writeLine(QStringLiteral("canvas ") + KcCanvasIpc::StrokeDataNotice);
+    return spinUntil([real] { return real->probeB->strokes(CanvasView).isEmpty(); });
+}
+
+// A press (and its release) on A's real canvas until B's probe shows the replayed item. B's page
+// is polled through its probe, so a sample also holds one probe round trip at most.
+void BM_CanvasStrokeLatency(benchmark::State& state)
+{
+    RealCanvases* real = realCanvases(state);
+    if (!real)
+        return;
+    const int strokes = int(state.range(0));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!clearPageB(real)) {
+            state.SkipWithError("B's page was not emptied");
+            return;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < strokes; ++i) {
+            const int before = real->probeB->strokes(CanvasView).size();
+            const QJsonObject press{{"cmd", "press"}, {"view", CanvasView}, {"x", 100 + 20 * i}, {"y", 100 + 10 * i}};
+            QJsonObject release = press;
+            release.insert("cmd", "release");
+            randomPause();
+            const qint64 sent = s_env->clock.nsecsElapsed();
+            if (!real->probeA->ok(press)
+                || !spinUntil([&] { return real->probeB->strokes(CanvasView).size() > before; })) {
+                state.SkipWithError("a stroke did not arrive at B");
+                return;
+            }
+            samples.push_back(double(s_env->clock.nsecsElapsed() - sent) / 1e6);
+            real->probeA->ok(release);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * strokes);
+    setPercentiles(state, samples);
+}
+
+// ---- A notice of 200 records of 50 commands each.
+QList<QByteArray> noticeRecords()
+{
+    QList<QByteArray> records;
+    for (int r = 0; r < NoticeRecords; ++r) {
+        QJsonArray commands;
+        for (int c = 0; c < CommandsPerRecord; ++c) {
+            const char* type = c == 0 ? "D" : c == CommandsPerRecord - 1 ? "U" : "M";
+            QJsonObject command{{"m_type", type}, {"x", 100.5 + c * 3}, {"y", 50.25 + r * 2}, {"uid", UidA}, {"oid", r + 1}};
+            if (c == 0)
+                command.insert("Color", "ff0000");
+            commands.append(command);
+        }
+        const QJsonObject batch{{"cmdarr", commands}, {"widthScale", 0.75}, {"heightScale", 1.0}};
+        records.append(QJsonDocument(QJsonObject{{"jsonarray", QJsonArray{batch}}}).toJson(QJsonDocument::Compact));
+    }
+    return records;
+}
+
+qint64 bytesOf(const QList<QByteArray>& records)
+{
+    qint64 bytes = 0;
+    for (const QByteArray& record : records)
+        bytes += record.size();
+    return bytes;
+}
+
+// How long the canvas program's read of the notice holds the segment's lock: the longest a
+// classroom append waits behind it.
+void BM_NoticeLockWait(benchmark::State& state)
+{
+    const QList<QByteArray> records = noticeRecords();
+    KcStrokeSegment writer(segmentFolder());
+    KcStrokeSegment reader(segmentFolder());
+    if (!writer.open()) {
+        state.SkipWithError("no segment");
+        return;
+    }
+    reader.takeAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QByteArray& record : records)
+            writer.append(record);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(reader.takeAll());
+    }
+    state.SetBytesProcessed(state.iterations() * bytesOf(records));
+}
+
+// The baseline: copying the same bytes once.
+void BM_NoticeCopy(benchmark::State& state)
+{
+    QByteArray source;
+    for (const QByteArray& record : noticeRecords())
+        source.append(record);
+    QByteArray target(source.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), size_t(source.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * source.size());
+}
+
+// Parsing the notice's records alone, as the canvas program does before replaying them.
+void BM_NoticeParse(benchmark::State& state)
+{
+    const QList<QByteArray> records = noticeRecords();
+    for (auto _ : state) {
+        int batches = 0;
+        for (const QByteArray& record : records)
+            batches += KcStrokeSegment::batchesOf(record).size();
+        benchmark::DoNotOptimize(batches);
+    }
+    state.SetItemsProcessed(state.iterations() * NoticeRecords * CommandsPerRecord);
+}
+
+// The notice replayed by B's real canvas program: from the notice until B's probe shows the 200
+// strokes (the probe's polling included).
+void BM_NoticeReplay(benchmark::State& state)
+{
+    RealCanvases* real = realCanvases(state);
+    if (!real)
+        return;
+    const QList<QByteArray> records = noticeRecords();
+    KcStrokeSegment writer(real->runtimeB);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!clearPageB(real)) {
+            state.SkipWithError("B's page was not emptied");
+            return;
+        }
+        for (const QByteArray& record : records) {
+            if (writer.append(record) != KcStrokeSegment::AppendResult::Appended) {
+                state.SkipWithError("a record did not fit");
+                return;
+            }
+        }
+        state.ResumeTiming();
+        real->classroomB.writeLine(QStringLiteral("canvas ") + KcCanvasIpc::StrokeDataNotice);
+        if (!spinUntil([real] { return real->probeB->strokes(CanvasView).size() >= NoticeRecords; })) {
+            state.SkipWithError("the notice was not replayed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * NoticeRecords * CommandsPerRecord);
+}
+
+BENCHMARK(BM_CanvasStrokeLatency)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoticeCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoticeLockWait)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoticeParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoticeReplay)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -412,6 +699,17 @@ int main(int argc, char** argv)
                         "BM_RelayLatency/20/real_time", "p50_ms");
     reporter.printRatio("event centre pipeline / relay alone (99th percentile stroke latency)",
                         "BM_StrokeLatency/20/real_time", "BM_RelayLatency/20/real_time", "p99_ms");
+    reporter.printRatio("real canvas programs / stand-in canvas path (median stroke latency)",
+                        "BM_CanvasStrokeLatency/20/real_time", "BM_StrokeLatency/20/real_time", "p50_ms");
+    reporter.printRatio("real canvas programs / stand-in canvas path (99th percentile stroke latency)",
+                        "BM_CanvasStrokeLatency/20/real_time", "BM_StrokeLatency/20/real_time", "p99_ms");
+    // Times as the inverse ratio of the rates.
+    reporter.printRatio("notice of 200 x 50: classroom side's lock wait (the read's hold) / copying the same bytes (time)",
+                        "BM_NoticeCopy", "BM_NoticeLockWait", "bytes_per_second");
+    reporter.printRatio("notice of 200 x 50: replay in the canvas program / parsing alone (time)", "BM_NoticeParse",
+                        "BM_NoticeReplay/real_time", "items_per_second");
+    delete s_real;
+    s_real = nullptr;
     delete s_classrooms;
     s_classrooms = nullptr;
     s_env = nullptr;

@@ -3,6 +3,7 @@
 #include "kcimconstants.h"
 #include "kcimlog.h"
 #include "kcimtopics.h"
+#include "kcjsontext.h"
 #include "kcpaths.h"
 
 #include <mosquitto.h>
@@ -228,6 +229,9 @@ void KcIM::login(qint64 appId, const QString& identifier, int accountType, const
     }
     m_loginAnswered = false;
     m_loginFailureReported = false;
+    m_sessionId = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                  + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    m_sessionAnnounced = false;
 
     m_log->write(ModelFileLog, QStringLiteral("signing in as %1 at %2:%3 (application %4, account type %5)")
                                    .arg(identifier, host)
@@ -444,7 +448,36 @@ void KcIM::handleConnected(quint64 generation, int reason)
         publish(KcIMTopics::registryTopic(m_appId, it.key()), it.value(), true);
     for (auto it = m_memberRecords.cbegin(); it != m_memberRecords.cend(); ++it)
         publish(KcIMTopics::memberTopic(m_appId, it.key(), m_uid), it.value(), true);
+    watchSession();
     startNextRequest();
+}
+
+void KcIM::watchSession()
+{
+    const QString topic = KcIMTopics::sessionTopic(m_appId, m_uid);
+    // Announced before subscribing, on this connection: the broker handles both in order, so the
+    // retained id this client then reads is its own or a newer sign-in's, never a previous run's.
+    // A reconnect only subscribes again: announcing then would push out a newer sign-in.
+    if (!m_sessionAnnounced) {
+        if (publish(topic, m_sessionId, true) < 0)
+            return;
+        m_sessionAnnounced = true;
+    }
+    subscribe({topic});
+}
+
+void KcIM::onSessionNotice(const QByteArray& payload)
+{
+    if (payload.isEmpty() || payload == m_sessionId)
+        return;
+    const QString uid = identifier();
+    m_log->warn(QStringLiteral("%1 was signed in elsewhere; signing out").arg(uid));
+    stopSession(true);
+    {
+        QMutexLocker locker(&m_mutex);
+        m_uid.clear();
+    }
+    emit sigSignedInElsewhere();
 }
 
 void KcIM::handleDisconnected(quint64 generation, int reason)
@@ -594,6 +627,11 @@ void KcIM::handleMessage(quint64 generation, const QString& topic, const QByteAr
     if (generation != m_generation)
         return;
 
+    if (topic == KcIMTopics::sessionTopic(m_appId, m_uid)) {
+        onSessionNotice(payload);
+        return;
+    }
+
     QString groupId;
     QString sender;
     if (KcIMTopics::parseGroupMessageTopic(m_appId, topic, &groupId, &sender)) {
@@ -633,7 +671,7 @@ void KcIM::onRegistryRecord(const QByteArray& payload)
 {
     GroupRequest& request = m_requests.first();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
+    const QJsonDocument document = KcJsonText::parse(payload, &error);
     QString owner;
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Something holds the group's name: treat the group as taken by someone else.

@@ -22,6 +22,8 @@ class KcIMLog;
 // {"RequstType": "Login" | "CreateGroup" | "JoinGroup", "Success": bool, "ErrorCode": int,
 //  "GroupId": text (group requests)}; codes in kcimconstants.h. Messages never come back to their
 // sender. After a lost connection the client reconnects by itself and re-subscribes its groups.
+// Each sign-in leaves its own random session id on the user's session topic; a client that sees
+// another id there was signed in elsewhere: it signs out and emits sigSignedInElsewhere.
 // Signals are emitted on the object's thread (the GUI thread for the process-wide client).
 class KCIM_EXPORT KcIM : public QObject
 {
@@ -77,6 +79,9 @@ signals:
     void sigResult(const QJsonObject& result);
     // The broker connection came up or went down (also on every reconnect).
     void sigConnectionChanged(bool connected);
+    // A newer sign-in of the same user replaced this one; the client has signed out and no longer
+    // reconnects.
+    void sigSignedInElsewhere();
 
 private:
     struct Session;
@@ -123,6 +128,8 @@ private:
     void subscribeGroup(const QString& groupId);
     void onRegistryRecord(const QByteArray& payload);
     void reportLoginFailure(int code, bool always);
+    void watchSession();
+    void onSessionNotice(const QByteArray& payload);
 
     // Calls into libmosquitto; return the mid or -1 after logging the error.
     int subscribe(const QStringList& topics);
@@ -147,6 +154,9 @@ private:
     std::unique_ptr<Session> m_session;
     quint64 m_generation = 0;
     bool m_loginAnswered = false;
+    // This sign-in's id on the session topic, announced once, on its first connection.
+    QByteArray m_sessionId;
+    bool m_sessionAnnounced = false;
     bool m_loginFailureReported = false;
 
     QSet<QString> m_groups;

@@ -51,6 +51,11 @@ QString probeTopic(qint64 appId, const QString& uid)
     return root(appId) + QStringLiteral("probe/") + uid;
 }
 
+QString sessionTopic(qint64 appId, const QString& uid)
+{
+    return root(appId) + QStringLiteral("session/") + uid;
+}
+
 bool parseGroupMessageTopic(qint64 appId, const QString& topic, QString* groupId, QString* senderUid)
 {
     const QString prefix = root(appId) + QStringLiteral("group/");

@@ -7,6 +7,7 @@
 //   member/<group>/<uid>       retained: {"uid": uid, "joined": ms} once uid joined the group
 //   group/<group>/<sender>     the group's messages; the last level is the sender's user id
 //   probe/<uid>                empty publications whose acknowledgement orders the broker's answers
+//   session/<uid>              retained: the random id of uid's latest sign-in
 // The sender's level lets a broker ACL ("pattern write kcim/+/group/+/%u") vouch for the sender.
 namespace KcIMTopics {
 
@@ -18,6 +19,7 @@ QString memberTopic(qint64 appId, const QString& groupId, const QString& uid);
 QString groupMessageTopic(qint64 appId, const QString& groupId, const QString& senderUid);
 QString groupSubscription(qint64 appId, const QString& groupId);
 QString probeTopic(qint64 appId, const QString& uid);
+QString sessionTopic(qint64 appId, const QString& uid);
 
 // The parts of a group message topic; false when the topic is not one of this application's.
 bool parseGroupMessageTopic(qint64 appId, const QString& topic, QString* groupId, QString* senderUid);

@@ -71,7 +71,17 @@ QString toText(const QJsonObject& o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+// The engines made and not yet released, for the test control.
+std::mutex s_liveMutex;
+QList<IRtcEngine*> s_live;
+
 } // namespace
+
+QList<IRtcEngine*> LocalRtcEngine::liveEngines()
+{
+    std::lock_guard<std::mutex> lock(s_liveMutex);
+    return s_live;
+}
 
 LocalRtcEngine::LocalRtcEngine()
     : m_devices(std::make_shared<RtcDeviceRegistry>())
@@ -92,6 +102,8 @@ LocalRtcEngine::LocalRtcEngine()
     });
     m_videoThread = std::thread([this] { videoLoop(); });
     pthread_setname_np(m_videoThread.native_handle(), "kcrtc-video");
+    std::lock_guard<std::mutex> lock(s_liveMutex);
+    s_live.append(this);
 }
 
 LocalRtcEngine::~LocalRtcEngine() = default;
@@ -165,6 +177,10 @@ int LocalRtcEngine::initialize(const RtcEngineContext& context)
 void LocalRtcEngine::release(bool sync)
 {
     RtcCallLog::instance().record("release", {rtcArg(sync)});
+    {
+        std::lock_guard<std::mutex> lock(s_liveMutex);
+        s_live.removeAll(this);
+    }
     if (m_callbacks.isCurrent())
         qCWarning(lcKcRtc) << "engine released from its own callback thread";
     {

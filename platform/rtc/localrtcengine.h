@@ -11,8 +11,8 @@
 #include "rtctestpicture.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
+#include <QJsonObject>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -132,6 +132,8 @@ public:
     std::thread::id videoThreadId() const { return m_videoThread.get_id(); }
 
     static LocalRtcEngine* from(IRtcEngine* engine);
+    // The engines made and not yet released, oldest first.
+    static QList<IRtcEngine*> liveEngines();
 
 private:
     struct PushedFrame

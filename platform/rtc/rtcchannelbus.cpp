@@ -1,5 +1,6 @@
 #include "rtcchannelbus.h"
 
+#include "kcjsontext.h"
 #include "rtclog.h"
 
 #include <kcpaths.h>
@@ -78,13 +79,23 @@ RtcChannelBus::~RtcChannelBus()
     leave();
 }
 
+QString RtcChannelBus::busRoot()
+{
+    // Classrooms on one machine keep separate runtime roots (single instance, IPC channels); a
+    // shared bus root lets them still meet in one channel.
+    const QString shared = qEnvironmentVariable(kBusDirVariable);
+    if (!shared.isEmpty())
+        return QDir::cleanPath(QFileInfo(shared).absoluteFilePath());
+    return KcPaths::runtimeDir();
+}
+
 QString RtcChannelBus::channelFolder(const QString& channel)
 {
-    const QString runtime = KcPaths::runtimeDir();
-    if (runtime.isEmpty())
+    const QString root = busRoot();
+    if (root.isEmpty())
         return {};
     const QByteArray hash = QCryptographicHash::hash(channel.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return runtime + QStringLiteral("/kcrtc/") + QString::fromLatin1(hash.left(16));
+    return root + QStringLiteral("/kcrtc/") + QString::fromLatin1(hash.left(16));
 }
 
 bool RtcChannelBus::join(const QString& channel, const RtcPeerInfo& self)
@@ -92,7 +103,7 @@ bool RtcChannelBus::join(const QString& channel, const RtcPeerInfo& self)
     leave();
     const QString folder = channelFolder(channel);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        qCWarning(lcKcRtc) << "no runtime folder for the channel; other engines will not be seen";
+        qCWarning(lcKcRtc) << "no folder for the channel; other engines will not be seen";
         return false;
     }
     ::chmod(QFile::encodeName(QFileInfo(folder).path()).constData(), 0700);
@@ -288,7 +299,7 @@ void RtcChannelBus::greetListedMembers()
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QJsonObject member = QJsonDocument::fromJson(file.read(1024)).object();
+        const QJsonObject member = KcJsonText::parse(file.read(1024)).object();
         qint64 port = 0, pid = 0;
         if (!readInt(member, "port", 1, 65535, &port) || !readInt(member, "pid", 1, 0x7FFFFFFF, &pid)) {
             qCWarning(lcKcRtc) << "member file" << name << "is malformed; skipped";
@@ -316,7 +327,7 @@ void RtcChannelBus::receive()
             continue;
         }
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(buffer, int(n)), &error);
+        const QJsonDocument doc = KcJsonText::parse(QByteArray(buffer, int(n)), &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
             qCWarning(lcKcRtc) << "channel datagram dropped: not a JSON object";
             continue;

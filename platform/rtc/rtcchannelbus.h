@@ -34,7 +34,8 @@ struct RtcPeerInfo
 
 // Lets the engines of one machine that joined the same channel see each other, without any
 // outside service: each member owns a UDP socket on 127.0.0.1 and lists itself (uid, port, pid)
-// in a folder of the runtime folder named after the channel; a joining member reads that folder
+// in a folder named after the channel under the bus root (the runtime folder unless
+// KC_RTC_BUS_DIR names another); a joining member reads that folder
 // and greets every member, members send a heartbeat every second, say goodbye on leaving, and are
 // taken as dropped when silent for a few seconds. Listener calls come from the bus thread.
 class RtcChannelBus
@@ -66,8 +67,12 @@ public:
     void leave();
     bool isActive() const { return m_thread.joinable(); }
 
-    // The member folder of a channel under the runtime folder (exposed for tests).
+    // Names the folder under which the channels' member folders live; the runtime folder when unset.
+    static constexpr const char* kBusDirVariable = "KC_RTC_BUS_DIR";
+
+    // The member folder of a channel under the bus root (exposed for tests).
     static QString channelFolder(const QString& channel);
+    static QString busRoot();
 
 private:
     struct Peer

@@ -11,6 +11,11 @@ RtcTestControl::RtcTestControl(IRtcEngine* engine)
 {
 }
 
+QList<IRtcEngine*> RtcTestControl::liveEngines()
+{
+    return LocalRtcEngine::liveEngines();
+}
+
 QStringList RtcTestControl::calls()
 {
     return RtcCallLog::instance().calls();

@@ -26,6 +26,8 @@ public:
     // engine: one made by createRtcEngine; isValid() tells whether it is a local engine.
     explicit RtcTestControl(IRtcEngine* engine);
     bool isValid() const { return m_engine != nullptr; }
+    // The process's engines made and not yet released, oldest first (for a probe inside a program).
+    static QList<IRtcEngine*> liveEngines();
 
     // The process-wide call record: "name(arg, arg)" in call order; names of sub-interfaces
     // carry their interface ("IAudioDeviceManager::setRecordingDevice(...)"); the parameter

@@ -1,5 +1,6 @@
 #include "kchttpclient.h"
 
+#include "kcjsontext.h"
 #include "wirehubconstants.h"
 #include "wirehublog.h"
 
@@ -289,7 +290,7 @@ void KcHttpClient::finish(QNetworkReply* reply)
     Outcome outcome = Answered;
     QJsonObject answer;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    const QJsonDocument document = KcJsonText::parse(body, &parseError);
     if (!pending.timedOut && pending.tooLargeAt < 0 && parseError.error == QJsonParseError::NoError
         && document.isObject()) {
         answer = document.object();

@@ -121,6 +121,12 @@ void KcLoginManager::closeLoginWindow()
         m_window->closeSilently();
 }
 
+void KcLoginManager::slotSignedInElsewhere()
+{
+    qCWarning(lcWirehub) << "this classroom's user signed in elsewhere";
+    emit sglLoginStateChanged(LoginStateSignedInElsewhere);
+}
+
 void KcLoginManager::setIPC(KcIPC* ipc)
 {
     m_ipc = ipc;

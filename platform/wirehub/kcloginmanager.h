@@ -36,6 +36,10 @@ public:
     // The open login window, or null.
     KcLoginWindow* loginWindow() const { return m_window; }
 
+public slots:
+    // The IM client saw a newer sign-in of this classroom's user: reported as that login state.
+    void slotSignedInElsewhere();
+
 signals:
     void sglLoginStateChanged(LoginState state);
     void sglLoginWindowState(bool closed);

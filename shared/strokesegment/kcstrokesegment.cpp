@@ -1,4 +1,5 @@
 #include "kcstrokesegment.h"
+#include "kcjsontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,7 +273,7 @@ QList<QByteArray> KcStrokeSegment::takeAll()
 QVector<QJsonObject> KcStrokeSegment::batchesOf(const QByteArray& record)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(record, &error);
+    const QJsonDocument document = KcJsonText::parse(record, &error);
     if (!document.isObject()) {
         qCWarning(lcStrokeSegment) << "skipped a record that is no JSON object:"
                                    << (error.error == QJsonParseError::NoError ? QStringLiteral("a JSON array")

@@ -2,6 +2,8 @@
 #include "ikcconfigmanager.h"
 #include "kcappfolder.h"
 #include "kcconfigmanager.h"
+#include "kcim.h"
+#include "ikcnetworkmanager.h"
 #include "kctestroots.h"
 
 #include <QApplication>
@@ -62,6 +64,7 @@ private slots:
     void searchPaths_data();
     void searchPaths();
     void settingsManagerUnderTheDataRoot();
+    void signedInElsewhereReachesTheLoginManager();
 
 private:
     QString appFolder() const { return m_roots.path() + "/app"; }
@@ -413,6 +416,16 @@ void TstApplicationConfig::settingsManagerUnderTheDataRoot()
     QVERIFY(QFile::exists(file));
     QCOMPARE(static_cast<KcConfigManager*>(settings)->filePath(), file);
     QCOMPARE(QCoreApplication::instance()->property("isHD"), QVariant(QStringLiteral("true")));
+}
+
+void TstApplicationConfig::signedInElsewhereReachesTheLoginManager()
+{
+    IKcLoginManager* login = m_config->getNetWorkManager()->getLoginManager();
+    QVERIFY(login);
+    QSignalSpy states(login->getObject(), SIGNAL(sglLoginStateChanged(LoginState)));
+    emit KcIM::getInstance()->sigSignedInElsewhere();
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.first().first().value<LoginState>(), LoginStateSignedInElsewhere);
 }
 
 QTEST_MAIN(TstApplicationConfig)

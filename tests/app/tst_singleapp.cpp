@@ -355,19 +355,23 @@ void TstSingleApp::junkConnectionFloodKeepsTheLogSmall()
     auto first = startFirst(id, {"--app-folder", folder});
     QVERIFY2(first->printed("ready"), qPrintable(first->output() + first->errors()));
 
-    // Connect and hang up at once, as fast as the instance takes them.
+    // Connect and hang up at once, as fast as the instance takes them: 2000 times, or for 30 s
+    // on a machine too busy for that, which is still many times what the log lets through.
     constexpr int Connections = 2000;
+    constexpr qint64 FloodMs = 30000;
     QElapsedTimer clock;
     clock.start();
     int connected = 0;
-    for (int i = 0; i < Connections; ++i) {
+    int attempts = 0;
+    for (; attempts < Connections && clock.elapsed() < FloodMs; ++attempts) {
         QLocalSocket junk;
         junk.connectToServer(QtLocalPeer::socketNameFor(id));
         if (junk.waitForConnected(5000))
             ++connected;
         junk.abort();
     }
-    QVERIFY(connected > Connections / 2);
+    QVERIFY2(connected > attempts / 2 && connected > 20 * KcRateLimitedLog::DefaultLinesPerWindow,
+             qPrintable(QStringLiteral("%1 of %2 connected").arg(connected).arg(attempts)));
 
     // Every connection is accounted for, written or counted ...
     QTRY_COMPARE_WITH_TIMEOUT(accountedFailures(logLines(folder)), connected, 60000);

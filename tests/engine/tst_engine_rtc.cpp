@@ -201,6 +201,8 @@ private slots:
         QVERIFY(engine);
         RtcTestControl control(engine);
         QVERIFY(control.isValid());
+        // A probe inside a program finds the engine until it is released.
+        QVERIFY(RtcTestControl::liveEngines().contains(engine));
 
         int stream = 0;
         QCOMPARE(engine->createDataStream(&stream, true, true), int(ErrNotReady));
@@ -225,6 +227,7 @@ private slots:
                     .contains(QStringLiteral("joinChannel(null, room-a, null, 5)")));
         RtcTestControl::clearFaults();
         engine->release();
+        QVERIFY(!RtcTestControl::liveEngines().contains(engine));
 
         // Without a valid application id the engine stays uninitialised.
         IRtcEngine* bare = createRtcEngine();
@@ -284,6 +287,65 @@ private slots:
         registerObserver(b, nullptr);
         a->release();
         b->release();
+    }
+
+    // Classrooms with their own runtime roots meet in one channel only through a common bus root.
+    void busRootJoinsSeparateRuntimeRoots_data()
+    {
+        QTest::addColumn<bool>("sharedBus");
+        QTest::newRow("separate runtime roots") << false;
+        QTest::newRow("separate runtime roots, one bus folder") << true;
+    }
+
+    void busRootJoinsSeparateRuntimeRoots()
+    {
+        QFETCH(bool, sharedBus);
+        KcTestRoots roots;
+        const QString runA = roots.path() + "/run-a", runB = roots.path() + "/run-b", bus = roots.path() + "/bus";
+        if (sharedBus)
+            qputenv("KC_RTC_BUS_DIR", bus.toUtf8());
+        struct BusGuard
+        {
+            ~BusGuard() { qunsetenv("KC_RTC_BUS_DIR"); }
+        } busGuard;
+
+        RecordingHandler handlerA, handlerB, handlerC;
+        IRtcEngine* a = makeEngine(&handlerA);
+        IRtcEngine* b = makeEngine(&handlerB);
+        IRtcEngine* c = makeEngine(&handlerC);
+        QVERIFY(a && b && c);
+        qputenv("KC_RUNTIME_DIR", runA.toUtf8());
+        QCOMPARE(a->joinChannel(nullptr, "two-rooms", nullptr, 101), 0);
+        QTRY_VERIFY(handlerA.has(QStringLiteral("join two-rooms 101")));
+        qputenv("KC_RUNTIME_DIR", runB.toUtf8());
+        QCOMPARE(b->joinChannel(nullptr, "two-rooms", nullptr, 202), 0);
+        QTRY_VERIFY(handlerB.has(QStringLiteral("join two-rooms 202")));
+        QCOMPARE(c->joinChannel(nullptr, "two-rooms", nullptr, 303), 0);
+
+        // b and c share a runtime root, so they meet in every case.
+        QTRY_VERIFY_WITH_TIMEOUT(handlerB.has(QStringLiteral("userJoined 303")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(handlerC.has(QStringLiteral("userJoined 202")), 10000);
+        const auto members = [](const QString& root) {
+            QStringList found;
+            QDirIterator it(root + "/kcrtc", {QStringLiteral("*.member")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+            return found.size();
+        };
+        if (sharedBus) {
+            QTRY_VERIFY_WITH_TIMEOUT(handlerA.has(QStringLiteral("userJoined 202")), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(handlerB.has(QStringLiteral("userJoined 101")), 10000);
+            QCOMPARE(members(bus), 3);
+            QCOMPARE(members(runA) + members(runB), 0);
+        } else {
+            QCOMPARE(members(runA), 1);
+            QCOMPARE(members(runB), 2);
+            QCOMPARE(RtcTestControl(b).remoteUsers(), QList<UserId> {303});
+            QVERIFY(RtcTestControl(a).remoteUsers().isEmpty());
+        }
+        a->release();
+        b->release();
+        c->release();
     }
 
     void scriptedUsersAndPictures()

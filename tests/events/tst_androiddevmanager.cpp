@@ -128,6 +128,9 @@ void TstAndroidDevManager::framing_data()
                               "{\"eventid\":\"ID_COMMAND_VIDEO_DEVICE_INFO\"}&{\"eventid\":\"ID_USER_JOINED\"}&"
                               + Join + "&"}
             << QByteArrayList{Join};
+    // Qt's parser leaks the first value of a key given twice when it is a non-empty object.
+    const QByteArray twice = R"({"eventid":"ID_COMMAND_REMOTE_USER_JOIN_ROOM","property":{"uid":8},"x":1,"property":{"uid":9}})";
+    QTest::newRow("a key given twice") << QByteArrayList{twice + "&" + Remote + "&"} << QByteArrayList{Remote};
 }
 
 void TstAndroidDevManager::framing()

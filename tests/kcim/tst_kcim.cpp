@@ -1,6 +1,8 @@
 #include "kcim.h"
 #include "kcimconstants.h"
+#include "kcimtopics.h"
 #include "kcmosquitto.h"
+#include "kcrawmqttclient.h"
 #include "kctestroots.h"
 
 #include <QFile>
@@ -66,6 +68,7 @@ private slots:
     void concurrentCreationHasOneWinner();
     void sendFromWorkerThreads();
     void messagesFlowAfterBrokerRestart();
+    void signedInElsewhere();
 
 private:
     std::unique_ptr<KcIM> signedIn(const QString& uid, KcMosquitto* broker = nullptr);
@@ -417,6 +420,56 @@ void TstKcIM::messagesFlowAfterBrokerRestart()
     auto c = signedIn(QStringLiteral("2003"), &broker);
     QVERIFY(c);
     QCOMPARE(answerOf(c.get(), [&] { c->createGroup(group); }).value(KeyErrorCode).toInt(-1), CodeGroupIdTaken);
+}
+
+// A request whose answer comes after everything the broker had queued for the client, retained
+// session notices included.
+static bool roundTrip(KcIM* im)
+{
+    const QJsonObject answer = answerOf(im, [&] { im->joinGroup(uniqueGroup()); });
+    return answer.value(KeyErrorCode).toInt(-1) == CodeGroupNotFound;
+}
+
+void TstKcIM::signedInElsewhere()
+{
+    // The shipped configuration and rules, as the demo runs them.
+    KcMosquitto broker;
+    broker.useShippedConfig();
+    broker.setUsers(Users);
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    const QString uid = QStringLiteral("1001");
+
+    // A restarted classroom finds its previous run's notice retained and must not take it for
+    // another sign-in.
+    auto previous = signedIn(uid, &broker);
+    QVERIFY(previous && roundTrip(previous.get()));
+    previous.reset();
+    auto first = signedIn(uid, &broker);
+    QVERIFY(first);
+    QSignalSpy firstOut(first.get(), &KcIM::sigSignedInElsewhere);
+    QVERIFY(roundTrip(first.get()));
+    QCOMPARE(firstOut.count(), 0);
+
+    // Another user cannot write this user's notice.
+    KcRawMqttClient stranger(broker.host(), broker.port());
+    QCOMPARE(stranger.connect(QStringLiteral("1002"), Users.value(QStringLiteral("1002"))), KcRawMqttClient::Success);
+    QCOMPARE(stranger.publish(KcIMTopics::sessionTopic(AppId, uid), "forged-session"), KcRawMqttClient::NotAuthorized);
+    QVERIFY(roundTrip(first.get()));
+    QCOMPARE(firstOut.count(), 0);
+
+    // A second sign-in of the same user signs the first out for good.
+    auto second = signedIn(uid, &broker);
+    QVERIFY(second);
+    QSignalSpy secondOut(second.get(), &KcIM::sigSignedInElsewhere);
+    QTRY_COMPARE_WITH_TIMEOUT(firstOut.count(), 1, AnswerTimeoutMs);
+    QVERIFY(!first->isConnected());
+    QVERIFY(first->identifier().isEmpty());
+    QVERIFY(roundTrip(second.get()));
+    QVERIFY(roundTrip(second.get()));
+    QCOMPARE(secondOut.count(), 0);
+    QVERIFY(second->isConnected());
+    QVERIFY(!first->isConnected());
+    QCOMPARE(firstOut.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstKcIM)

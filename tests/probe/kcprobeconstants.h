@@ -6,5 +6,5 @@ inline constexpr char EnableVariable[] = "KC_TEST_PROBE";
 inline constexpr char SocketPrefix[] = "kcprobe-";
 inline constexpr char SocketSuffix[] = ".sock";
 // A request line longer than this is refused and the connection closed.
-inline constexpr int MaxLineBytes = 1024 * 1024;
+inline constexpr int MaxLineBytes = 64 * 1024;
 } // namespace KcProbeConstants

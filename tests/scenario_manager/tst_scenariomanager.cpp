@@ -31,6 +31,7 @@
 #include "kcscenariomanager.h"
 #include "kcscenariospeakerteach.h"
 #include "kcscenariospeakerteachwindow.h"
+#include "kcsystemclock.h"
 #include "kctandemapp.h"
 #include "kcwebdatacommunite.h"
 
@@ -697,6 +698,10 @@ void TstScenarioManager::leaveCourse()
 
 void TstScenarioManager::programScreensFollowTheLesson()
 {
+    // The lessons are held inside the demo course's hours: past its end the speaker screen ends
+    // the class by itself.
+    KcSystemClock::instance()->setTestTime(QDateTime(QDate(2025, 9, 1), QTime(8, 10)));
+    const auto realTime = qScopeGuard([] { KcSystemClock::instance()->setTestTime(QDateTime()); });
     Rig rig(m_relay, true, false);
     rig.manager->setNetWorkManager(m_network);
     IKcEventHandler* handler = rig.manager->eventHandler();
@@ -765,7 +770,7 @@ void TstScenarioManager::programScreensFollowTheLesson()
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(listener));
     QCOMPARE(listener->getScenarioMainWindow(), listener->teachWindow());
     QVERIFY(listener->teachWindow()->isVisible());
-    QVERIFY(listener->teachWindow()->courseText().contains(ListenedCourse));
+    QCOMPARE(listener->teachWindow()->classRecord().value("sc_id").toVariant().toString(), ListenedCourse);
     QVERIFY(m_relay->isActive());
     QTRY_COMPARE(answers.count(), 3);
 

@@ -2,8 +2,13 @@
 // network levels, the video-source pop-ups of the tiles and of the interaction window, the panel's
 // class states, network page and listener count, and dragging the interaction window.
 #include "kcfixedscreenlayout.h"
+#include "kctestroots.h"
 #include "speakertestuser.h"
 
+#include <ikcclassroommanager.h>
+#include <ikcengine.h>
+#include <ikceventhandler.h>
+#include <kcenginefactory.h>
 #include <kcinteractivewidget.h>
 #include <kcqualityicon.h>
 #include <kcsourcepopup.h>
@@ -14,6 +19,7 @@
 #include <kcthumbnaillistitem.h>
 #include <kctoolbutton.h>
 #include <recordingclassroommanager.h>
+#include <rtctestcontrol.h>
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +80,40 @@ QList<int> tileUids(KcThumbnailList* list)
     }
     return uids;
 }
+
+// Hands the engine's network-quality reports to the reported classroom on the GUI thread, as the
+// main program's event handler does; the other events are of no interest here.
+class QualityForwarder : public IKcEventHandler
+{
+public:
+    explicit QualityForwarder(IKcClassRoomManager* classroom)
+        : m_classroom(classroom)
+    {
+    }
+
+    QObject* getObject() override { return &m_object; }
+    void reserved(void*) override {}
+    void joinCourseGroup(int, QString, int, QString) override {}
+    void sendEvent(const QJsonObject&) override {}
+    void setCourseInfo(const QJsonObject&) override {}
+    void setHttpRequester(IKcHttpRequester*) override {}
+    void dispatchEvent(const QJsonObject& message) override
+    {
+        if (message.value("eventid").toString() != QLatin1String("ID_COMMAND_NETWORK_QUALITY"))
+            return;
+        const QJsonObject property = message.value("property").toObject();
+        const unsigned uid = unsigned(property.value("uid").toDouble());
+        const NetworkQuality quality {property.value("txQuality").toInt(), property.value("rxQuality").toInt()};
+        QMetaObject::invokeMethod(&m_object, [this, uid, quality] {
+            if (IKcUser* user = uid != 0 ? m_classroom->getUser(uid) : m_classroom->getLocalUser())
+                user->setNetworkQuality(quality);
+        });
+    }
+
+private:
+    IKcClassRoomManager* m_classroom;
+    QObject m_object;
+};
 
 } // namespace
 
@@ -206,6 +246,27 @@ private slots:
         QVERIFY2(list.tile(0)->signalButton()->styleSheet().contains(QStringLiteral("url(%1)").arg(tileIcon)),
                  qPrintable(list.tile(0)->signalButton()->styleSheet()));
         QCOMPARE(KcQualityIcon::forMean(NetworkQuality {tx, rx}), meanIcon);
+    }
+
+    void speakerTileQualityFromTheEngine_data() { qualityIcons_data(); }
+
+    // The speaker's tile shows its own classroom from the classroom manager, graded by the
+    // quality the RTC engine reports for it.
+    void speakerTileQualityFromTheEngine()
+    {
+        QFETCH(int, tx);
+        QFETCH(int, rx);
+        QFETCH(QString, tileIcon);
+        IKcClassRoomManager* classroom = speakerClassroom();
+        QVERIFY(classroom);
+        KcThumbnailList list;
+        list.initItems();
+        list.addUser(classroom->getLocalUser());
+        QCOMPARE(list.tile(0)->getIKcUser(), classroom->getLocalUser());
+        m_rtc->setNetworkQuality(0, tx, rx);
+        const QString shown = QStringLiteral("url(%1)").arg(tileIcon);
+        QTRY_VERIFY2(list.tile(0)->signalButton()->styleSheet().contains(shown),
+                     qPrintable(list.tile(0)->signalButton()->styleSheet()));
     }
 
     // The school line of a tile and of the interaction window, from the user's record.
@@ -637,6 +698,46 @@ private slots:
         }
         QVERIFY(seen > 0);
     }
+
+    void cleanupTestCase()
+    {
+        if (!m_classroom)
+            return;
+        m_classroom->leaveClassRoom();
+        m_classroom->clearUsers();
+        m_classroom->setEventHandler(nullptr);
+    }
+
+private:
+    // The classroom manager over the local RTC engine, in a lesson as its speaker; made once.
+    IKcClassRoomManager* speakerClassroom()
+    {
+        if (m_classroom)
+            return m_classroom;
+        qApp->setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
+        qApp->setProperty("uid", QStringLiteral("200101"));
+        IKcClassRoomManager* classroom = KcEngineFactory::createClassroomManager(nullptr);
+        if (!classroom)
+            return nullptr;
+        m_forwarder = std::make_unique<QualityForwarder>(classroom);
+        classroom->setEventHandler(m_forwarder.get());
+        m_rtc = std::make_unique<kcrtc::RtcTestControl>(classroom->getEngine()->getRtcEngine());
+        const QJsonObject course {{"sc_id", "5001"},
+                                  {"sc_course_number", QStringLiteral("panel-%1").arg(QCoreApplication::applicationPid())},
+                                  {"type", 1},
+                                  {"e_code", "200101"}};
+        if (!m_rtc->isValid() || classroom->joinClassRoomAsSpeaker(course) != 0 || !classroom->getLocalUser()) {
+            classroom->setEventHandler(nullptr);
+            return nullptr;
+        }
+        m_classroom = classroom;
+        return m_classroom;
+    }
+
+    KcTestRoots m_roots;
+    IKcClassRoomManager* m_classroom = nullptr;
+    std::unique_ptr<QualityForwarder> m_forwarder;
+    std::unique_ptr<kcrtc::RtcTestControl> m_rtc;
 };
 
 QTEST_MAIN(TestSpeakerPanel)

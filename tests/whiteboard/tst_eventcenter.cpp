@@ -85,6 +85,8 @@ private slots:
     void receivedBatchesAreScaled();
     void handledMessagesAreNotReplayed();
     void subscriptionFetchesWhatWasMissed();
+    void historyWaitsForTheFetchInFlight_data();
+    void historyWaitsForTheFetchInFlight();
     void quickExitAndEnterKeepOneWorker_data();
     void quickExitAndEnterKeepOneWorker();
 
@@ -423,6 +425,47 @@ void TstEventCenter::subscriptionFetchesWhatWasMissed()
     QCOMPARE(oidsOf(records.at(1)), (QStringList{"b", "c"}));
     QCOMPARE(oidsOf(records.at(2)), QStringList{"d"});
     QCOMPARE(oidsOf(records.at(3)), QStringList{"e"});
+}
+
+void TstEventCenter::historyWaitsForTheFetchInFlight_data()
+{
+    QTest::addColumn<bool>("catchUp");
+    QTest::newRow("during a poll") << false;
+    QTest::newRow("during a catch-up") << true;
+}
+
+// The canvas program asks for the history while a fetch is on its way: that fetch's answer must
+// not take the history's place, nor the history's answer come as an ordinary one.
+void TstEventCenter::historyWaitsForTheFetchInFlight()
+{
+    QFETCH(bool, catchUp);
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a"), envelope(LocalUid, "own1")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+
+    m_relay->publish(2, message({envelope(RemoteUid, "b")}));
+    if (catchUp)
+        emit m_relay->sigRoomSubscribed(Room);
+    else
+        poll();
+    QCOMPARE(m_relay->requests.last(), catchUp ? Range(2, -1) : Range(1, 2));
+    m_centre->requestHistoryData();
+    QCOMPARE(m_relay->requests.size(), 2); // one fetch at a time
+    // Posted meanwhile by this classroom, so never announced to it.
+    m_relay->roomMessages.insert(3, message({envelope(LocalUid, "own3")}));
+
+    QVERIFY(m_relay->answer(true));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(1, -1)); // from where it was asked for
+    QVERIFY(m_relay->answer(true));
+
+    const QList<QByteArray> records = waitForRecords(3);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(oidsOf(records.at(0)), QStringList{"a"});
+    QCOMPARE(oidsOf(records.at(1)), QStringList{"b"});
+    QCOMPARE(oidsOf(records.at(2)), (QStringList{"own1", "own3"}));
 }
 
 void TstEventCenter::quickExitAndEnterKeepOneWorker_data()

@@ -303,6 +303,15 @@ void TstStrokeSegment::batchesOfRecord_data()
     QTest::newRow("array text") << QByteArray("[1,2]") << QStringList{};
     QTest::newRow("cut short") << QByteArray(R"({"jsonarray":[{"cmdarr":)") << QStringList{};
     QTest::newRow("invalid UTF-8") << QByteArray("{\"jsonarray\":[\"\xff\xfe\"]}") << QStringList{};
+    // Qt's parser leaks the first value of a key given twice when it is a non-empty container.
+    QTest::newRow("key twice, first a list") << QByteArray(R"({"jsonarray":[{"oid":1}],"widthScale":[{"m_type":"D"}],"widthScale":1})")
+                                             << QStringList{};
+    QTest::newRow("key twice in a batch") << QByteArray(R"({"jsonarray":[{"cmdarr":{"x":1},"cmdarr":[]}]})") << QStringList{};
+    QTest::newRow("same key in two batches") << QByteArray(R"({"jsonarray":[{"cmdarr":[1]},{"cmdarr":[2]}]})")
+                                             << QStringList{R"({"cmdarr":[1]})", R"({"cmdarr":[2]})"};
+    QTest::newRow("key twice, once escaped") << QByteArray(R"({"jsonarray":[{"cmdarr":[1],"\u0063mdarr":2}]})") << QStringList{};
+    QTest::newRow("values that look like keys") << QByteArray(R"({"jsonarray":[{"a":"a","b":["a","a",{"a":1}]}]})")
+                                                << QStringList{R"({"a":"a","b":["a","a",{"a":1}]})"};
 }
 
 void TstStrokeSegment::batchesOfRecord()

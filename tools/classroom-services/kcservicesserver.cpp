@@ -76,6 +76,12 @@ void KcServicesServer::addRoute(const QString& path, Handler handler)
     m_routes[normalizedPath(path)] = std::move(handler);
 }
 
+void KcServicesServer::setWorkers(int workers)
+{
+    const size_t count = size_t(workers);
+    m_http.new_task_queue = [count] { return new httplib::ThreadPool(count); };
+}
+
 int KcServicesServer::bind(const QString& address, int port)
 {
     const std::string host = address.toStdString();

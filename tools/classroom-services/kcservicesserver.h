@@ -28,6 +28,10 @@ public:
     // path as the clients send it, with or without the leading slash ("api/user/userinfo").
     void addRoute(const QString& path, Handler handler);
 
+    // How many requests are served at once. Each kept-alive connection holds a worker while it
+    // idles, and every classroom's relay keeps two open, so many classrooms need many workers.
+    void setWorkers(int workers);
+
     // Binds the listening socket; returns the port, or -1.
     int bind(const QString& address, int port);
     // Serves until stop(); false when serving could not start.

@@ -85,6 +85,11 @@ int main(int argc, char* argv[])
                                                QStringLiteral("N"));
     parser.addOptions({mqttPortOption, mqttHostOption, mqttUserOption, passwordFileOption, pidFileOption});
     parser.addOption(daytimePortOption);
+    const QCommandLineOption workersOption(
+        QStringLiteral("workers"),
+        QStringLiteral("Requests served at once; each kept-alive connection holds one (default 32)."),
+        QStringLiteral("N"), QStringLiteral("32"));
+    parser.addOption(workersOption);
     parser.process(app);
 
     bool portOk = false;
@@ -112,6 +117,10 @@ int main(int argc, char* argv[])
         if (!daytimePortOk || daytimePort < 0 || daytimePort > 65535)
             return fail(QStringLiteral("--daytime-port needs a number from 0 to 65535"), 2);
     }
+    bool workersOk = false;
+    const int workers = parser.value(workersOption).toInt(&workersOk);
+    if (!workersOk || workers < 1 || workers > 100000)
+        return fail(QStringLiteral("--workers needs a number from 1 to 100000"), 2);
     const bool manageAccounts = parser.isSet(passwordFileOption) || parser.isSet(pidFileOption);
     if (manageAccounts && (mqttPort == 0 || parser.value(passwordFileOption).isEmpty()
                            || parser.value(pidFileOption).isEmpty()))
@@ -156,6 +165,7 @@ int main(int argc, char* argv[])
     }
 
     KcServicesServer server(recorder);
+    server.setWorkers(workers);
     KcVersionEndpoints::install(server, store);
     KcUserActionEndpoints::install(server, store);
     KcUserEndpoints::install(server, store);

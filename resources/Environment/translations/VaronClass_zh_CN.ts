@@ -256,6 +256,42 @@
         <translation>退出课堂</translation>
     </message>
     <message>
+        <source>ID_ENDTHECURRENTOPERATION</source>
+        <translation>请先结束当前操作</translation>
+    </message>
+    <message>
+        <source>ID_TOAST_MUTEVIDEO</source>
+        <translation>视频已关闭，请先打开视频</translation>
+    </message>
+    <message>
+        <source>ID_INTERACTION_REMIND_TEXT</source>
+        <translation>正在互动中，请先结束当前互动</translation>
+    </message>
+    <message>
+        <source>ID_CLASSSTART_BEFORE_5MIN</source>
+        <translation>距离上课还有5分钟</translation>
+    </message>
+    <message>
+        <source>ID_CLASSSTART_BEFORE_1MIN</source>
+        <translation>距离上课还有1分钟</translation>
+    </message>
+    <message>
+        <source>ID_CLASSFINISH_REMIND</source>
+        <translation>距离下课还有5分钟</translation>
+    </message>
+    <message>
+        <source>ID_PROMPT_QUIT</source>
+        <translation>确定要下课吗？</translation>
+    </message>
+    <message>
+        <source>ID_EXIT_SURE</source>
+        <translation>确定要退出课堂吗？</translation>
+    </message>
+    <message>
+        <source>ID_EXIT_REMIND</source>
+        <translation>退出后课程继续进行</translation>
+    </message>
+    <message>
         <source>ID_USER_INTERACTIVE</source>
         <translation>互动</translation>
     </message>

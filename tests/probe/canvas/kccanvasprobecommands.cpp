@@ -24,20 +24,29 @@ bool named(const QObject* object, const QString& name)
            || object->property("ID").toString() == name;
 }
 
+// The index-th visible match (several tool-bar buttons share one object name).
 template<typename T>
-T* findVisible(const QString& name)
+T* findVisible(const QString& name, int index = 0)
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
-        if (auto* self = qobject_cast<T*>(top); self && named(self, name))
+        if (auto* self = qobject_cast<T*>(top); self && named(self, name) && index-- == 0)
             return self;
         for (T* child : top->findChildren<T*>()) {
-            if (child->isVisible() && named(child, name))
+            if (child->isVisible() && named(child, name) && index-- == 0)
                 return child;
         }
     }
     return nullptr;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, const QPointF& local)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, target->mapToGlobal(local.toPoint()), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
 }
 
 QJsonObject windows(const QJsonObject&)
@@ -72,21 +81,27 @@ QJsonObject mouse(const QJsonObject& request, QEvent::Type type)
     const QJsonValue y = request.value("y");
     if (!x.isDouble() || !y.isDouble())
         return KcProbeServer::fail("x and y must be numbers");
-    const QPointF local(x.toDouble(), y.toDouble());
-    QWidget* target = view->viewport();
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, target->mapToGlobal(local.toPoint()), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    sendMouse(view->viewport(), type, QPointF(x.toDouble(), y.toDouble()));
     return {};
 }
 
+// A QAbstractButton is clicked; any other widget (the picture buttons) gets a press and a release
+// at its centre.
 QJsonObject click(const QJsonObject& request)
 {
-    QAbstractButton* button = findVisible<QAbstractButton>(request.value("button").toString());
-    if (!button)
+    const QJsonValue index = request.value("index");
+    if (!index.isUndefined() && !(index.isDouble() && index.toInt(-1) >= 0))
+        return KcProbeServer::fail("index must be a whole number from 0");
+    QWidget* widget = findVisible<QWidget>(request.value("button").toString(), index.toInt(0));
+    if (!widget)
         return KcProbeServer::fail("no visible button of that name");
-    button->click();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->click();
+        return {};
+    }
+    const QPointF centre = QRectF(widget->rect()).center();
+    sendMouse(widget, QEvent::MouseButtonPress, centre);
+    sendMouse(widget, QEvent::MouseButtonRelease, centre);
     return {};
 }
 

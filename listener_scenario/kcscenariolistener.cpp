@@ -1,0 +1,3 @@
+#include "kcscenariolistener.h"
+
+KcScenarioListener::KcScenarioListener() = default;

@@ -1,0 +1,274 @@
+// The classroom program's test probe, loaded into the real VaronClass from outside: its answers at
+// the home screen, its refusals of bad requests, and its absence without the variable.
+#include "kcclassroomservices.h"
+#include "kcinstalledprogram.h"
+#include "kcmosquitto.h"
+#include "kctestroots.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// The demo's speaker classroom.
+const char kDeviceId[] = "7315940263";
+const char kUid[] = "200101";
+const char kRelayUser[] = "wb_relay";
+const char kRelayPassword[] = "relay-3f7a0c52";
+const char kServicesUser[] = "classroom-services";
+const char kServicesPassword[] = "services-6b19e2d4";
+
+const char kHomeShown[] = "home scenario: window shown";
+const char kLoopStarted[] = "VaronClass: event loop started";
+const char kHomeWindow[] = "KcClassRoomHomeWgt";
+constexpr int kAnswerTimeoutMs = 15000;
+
+// One connection to a probe socket: a request line out, an answer line back.
+class ProbeConnection
+{
+public:
+    bool connectTo(const QString& path)
+    {
+        m_socket.connectToServer(path);
+        return m_socket.waitForConnected(kAnswerTimeoutMs);
+    }
+    QJsonObject askLine(const QByteArray& line)
+    {
+        m_socket.write(line);
+        m_socket.flush();
+        while (!m_socket.canReadLine()) {
+            if (m_socket.state() != QLocalSocket::ConnectedState && !m_socket.bytesAvailable())
+                return {};
+            if (!m_socket.waitForReadyRead(kAnswerTimeoutMs))
+                break;
+        }
+        return QJsonDocument::fromJson(m_socket.readLine()).object();
+    }
+    QJsonObject ask(const QJsonObject& request)
+    {
+        return askLine(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    }
+    QLocalSocket& socket() { return m_socket; }
+
+private:
+    QLocalSocket m_socket;
+};
+
+} // namespace
+
+class TstClassProbe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void stateAndWidgetsAtHome();
+    void badRequests_data();
+    void badRequests();
+    void overlongLineClosesTheConnection();
+    void noProbeWithoutTheVariable();
+
+private:
+    QString appFolder() const { return m_roots.path() + "/app"; }
+    QString logFolder() const { return m_roots.dataRoot() + "/VaClass/VaronClass/Log"; }
+    QString socketPath() const { return m_roots.runtimeDir() + "/kcprobe-VaronClass.sock"; }
+    std::unique_ptr<QProcess> start(bool probe);
+    void stop(std::unique_ptr<QProcess>& program);
+
+    KcTestRoots m_roots;
+    KcMosquitto m_broker;
+    std::unique_ptr<KcClassroomServices> m_services;
+    std::unique_ptr<QProcess> m_program;
+    ProbeConnection m_probe;
+};
+
+void TstClassProbe::initTestCase()
+{
+    QVERIFY(m_roots.isValid());
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs on the display of the test command (xvfb-run)");
+    m_broker.useShippedConfig();
+    m_broker.setUsers({{QString::fromLatin1(kRelayUser), QString::fromLatin1(kRelayPassword)},
+                       {QString::fromLatin1(kServicesUser), QString::fromLatin1(kServicesPassword)}});
+    QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
+    qputenv("KC_MQTT_PASSWORD", kServicesPassword);
+    m_services = std::make_unique<KcClassroomServices>();
+    m_services->setExtraArguments({"--mqtt-port", QString::number(m_broker.port()), "--mqtt-user",
+                                   QString::fromLatin1(kServicesUser), "--mqtt-password-file",
+                                   m_broker.passwordFile(), "--mqtt-pid-file", m_broker.pidFile()});
+    const bool servicesStarted = m_services->start();
+    qunsetenv("KC_MQTT_PASSWORD");
+    QVERIFY2(servicesStarted, qPrintable(m_services->errorString()));
+
+    QString error;
+    QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(),
+                              "[Log]\nNeedLog=1\nLevel=Debug\n\n[versionInformation]\nversion=1.0.0\nprojectName=VaronClass\nssHost="
+                                  + m_services->baseUrl().toUtf8() + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nimBrokerHost="
+                                  + m_broker.host().toUtf8() + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n",
+                              &error),
+             qPrintable(error));
+    QFile relay(m_roots.path() + "/wbrelay.ini");
+    QVERIFY(relay.open(QIODevice::WriteOnly));
+    relay.write("[wbrelay]\nserviceUrl=" + m_services->baseUrl().toUtf8() + "\nbrokerHost=" + m_broker.host().toUtf8()
+                + "\nbrokerPort=" + QByteArray::number(m_broker.port()) + "\nbrokerUser=" + kRelayUser
+                + "\nbrokerPassword=" + kRelayPassword + "\nstoreFolder=" + m_roots.path().toUtf8() + "\n");
+    relay.close();
+    QVERIFY(relay.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    qputenv("KC_WBRELAY_INI", (m_roots.path() + "/wbrelay.ini").toUtf8());
+
+    const QString deviceFolder = m_roots.dataRoot() + "/VaronClassDeviceInfo";
+    QVERIFY(QDir().mkpath(deviceFolder));
+    QFile deviceInfo(deviceFolder + "/deviceInfo.ini");
+    QVERIFY(deviceInfo.open(QIODevice::WriteOnly));
+    deviceInfo.write("[deviceInfo]\ndeviceId=" + QByteArray(kDeviceId) + "\n");
+    deviceInfo.close();
+
+    m_program = start(true);
+    QVERIFY(m_program);
+    QTRY_VERIFY2_WITH_TIMEOUT(kcReadLogs(logFolder()).contains(kHomeShown), kcReadLogs(logFolder()).right(3000).constData(),
+                              60000);
+    QVERIFY(m_probe.connectTo(socketPath()));
+    QVERIFY(!(QFileInfo(socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup)));
+}
+
+void TstClassProbe::cleanupTestCase()
+{
+    stop(m_program);
+}
+
+std::unique_ptr<QProcess> TstClassProbe::start(bool probe)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_GENERIC_PLUGINS", "kcclassprobe");
+    environment.insert("QT_PLUGIN_PATH", KC_PROBE_PLUGIN_DIR);
+    if (probe)
+        environment.insert("KC_TEST_PROBE", m_roots.path() + "/artifacts");
+    else
+        environment.remove("KC_TEST_PROBE");
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(environment);
+    program->setProgram(appFolder() + "/VaronClass");
+    program->setWorkingDirectory(m_roots.path());
+    program->setStandardOutputFile(m_roots.path() + "/program-output.txt", QIODevice::Append);
+    program->setStandardErrorFile(m_roots.path() + "/program-output.txt", QIODevice::Append);
+    program->start();
+    if (!program->waitForStarted(10000))
+        return nullptr;
+    return program;
+}
+
+void TstClassProbe::stop(std::unique_ptr<QProcess>& program)
+{
+    if (!program || program->state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(program->processId()), SIGTERM);
+    if (!program->waitForFinished(15000)) {
+        program->kill();
+        program->waitForFinished(5000);
+    }
+}
+
+void TstClassProbe::stateAndWidgetsAtHome()
+{
+    const QJsonObject state = m_probe.ask({{"cmd", "state"}});
+    QVERIFY2(state.value("ok").toBool(), QJsonDocument(state).toJson().constData());
+    QCOMPARE(state.value("scenario").toString(), QStringLiteral("ID_SCENARIO_MAIN"));
+    QCOMPARE(state.value("properties").toObject().value("uid").toString(), QString::fromLatin1(kUid));
+    QVERIFY(state.value("windows").toArray().contains(QString::fromLatin1(kHomeWindow)));
+    // No lesson yet: no engine is in a channel.
+    QVERIFY(state.value("rtc").isArray());
+    for (const QJsonValue& engine : state.value("rtc").toArray())
+        QCOMPARE(engine.toObject().value("joined").toBool(true), false);
+
+    // The course page comes once the back end is found online.
+    const auto widgetList = [this] {
+        return m_probe.ask({{"cmd", "widgets"}, {"window", kHomeWindow}}).value("widgets").toArray();
+    };
+    const auto hasCoursePage = [](const QJsonArray& list) {
+        for (const QJsonValue& entry : list) {
+            if (entry.toObject().value("class").toString() == QLatin1String("KcCenterCefWidget"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hasCoursePage(widgetList()), 30000);
+    const QJsonArray list = widgetList();
+    const QJsonObject window = list.first().toObject();
+    QCOMPARE(window.value("objectName").toString(), QString::fromLatin1(kHomeWindow));
+    QCOMPARE(window.value("class").toString(), QString::fromLatin1(kHomeWindow));
+    QCOMPARE(window.value("visible").toBool(), true);
+    for (const QJsonValue& entry : list) {
+        const QJsonObject widget = entry.toObject();
+        for (const char* key : {"objectName", "ID", "class", "text", "visible", "enabled", "styleSheet"})
+            QVERIFY2(widget.contains(QLatin1String(key)), key);
+    }
+
+    // The clock seam and a picture of the window.
+    QVERIFY(m_probe.ask({{"cmd", "clock"}, {"time", "2026-03-02T09:59:56"}}).value("ok").toBool());
+    const QJsonObject grab = m_probe.ask({{"cmd", "grab"}, {"window", kHomeWindow}, {"name", "home"}});
+    QVERIFY2(grab.value("ok").toBool(), QJsonDocument(grab).toJson().constData());
+    QVERIFY(!QImage(m_roots.path() + "/artifacts/home.png").isNull());
+}
+
+void TstClassProbe::badRequests_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("not JSON") << QByteArray("{\"cmd\": \"state\"\n");
+    QTest::newRow("not an object") << QByteArray("[\"state\"]\n");
+    QTest::newRow("unknown command") << QByteArray("{\"cmd\": \"format-disk\"}\n");
+    QTest::newRow("unknown window") << QByteArray("{\"cmd\": \"widgets\", \"window\": \"NoSuchWindow\"}\n");
+    QTest::newRow("unknown widget") << QByteArray("{\"cmd\": \"click\", \"name\": \"no-such-button\"}\n");
+    QTest::newRow("negative index") << QByteArray("{\"cmd\": \"click\", \"name\": \"backWidget\", \"index\": -1}\n");
+    QTest::newRow("close unknown window") << QByteArray("{\"cmd\": \"close\", \"window\": \"NoSuchWindow\"}\n");
+    QTest::newRow("bad time") << QByteArray("{\"cmd\": \"clock\", \"time\": \"tomorrow\"}\n");
+    QTest::newRow("course not an object") << QByteArray("{\"cmd\": \"enterCourse\", \"uid\": \"200101\", \"type\": 1, \"course\": \"x\"}\n");
+    QTest::newRow("picture name with a path") << QByteArray("{\"cmd\": \"grab\", \"window\": \"KcClassRoomHomeWgt\", \"name\": \"../home\"}\n");
+}
+
+void TstClassProbe::badRequests()
+{
+    QFETCH(QByteArray, line);
+    const QJsonObject answer = m_probe.askLine(line);
+    QCOMPARE(answer.value("ok"), QJsonValue(false));
+    QVERIFY(!answer.value("error").toString().isEmpty());
+    // The connection stays usable and the program stays home.
+    QCOMPARE(m_probe.ask({{"cmd", "state"}}).value("scenario").toString(), QStringLiteral("ID_SCENARIO_MAIN"));
+    QVERIFY(!QFile::exists(m_roots.path() + "/home.png"));
+}
+
+void TstClassProbe::overlongLineClosesTheConnection()
+{
+    ProbeConnection connection;
+    QVERIFY(connection.connectTo(socketPath()));
+    const QJsonObject answer = connection.askLine(QByteArray(65 * 1024, 'x') + '\n');
+    QCOMPARE(answer.value("ok"), QJsonValue(false));
+    QTRY_COMPARE_WITH_TIMEOUT(connection.socket().state(), QLocalSocket::UnconnectedState, kAnswerTimeoutMs);
+    // Others' connections and the program go on.
+    QVERIFY(m_probe.ask({{"cmd", "state"}}).value("ok").toBool());
+}
+
+void TstClassProbe::noProbeWithoutTheVariable()
+{
+    m_probe.socket().disconnectFromServer();
+    stop(m_program);
+    QFile::remove(socketPath());
+    const qsizetype loopsBefore = kcReadLogs(logFolder()).count(kLoopStarted);
+    m_program = start(false);
+    QVERIFY(m_program);
+    // The plug-in is made before the event loop starts: by then its socket would be there.
+    QTRY_VERIFY_WITH_TIMEOUT(kcReadLogs(logFolder()).count(kLoopStarted) > loopsBefore, 60000);
+    QVERIFY(!QFile::exists(socketPath()));
+}
+
+QTEST_MAIN(TstClassProbe)
+#include "tst_classprobe.moc"
