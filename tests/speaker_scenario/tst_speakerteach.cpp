@@ -162,7 +162,10 @@ void endPeers()
 {
     while (const qint64 pid = KcSiblingProcess::find(kCanvasProgram)) {
         ::kill(pid_t(pid), SIGKILL);
-        QTest::qWaitFor([pid] { return KcSiblingProcess::find(kCanvasProgram) != pid; }, kPeerTimeoutMs);
+        if (!QTest::qWaitFor([pid] { return KcSiblingProcess::find(kCanvasProgram) != pid; }, kPeerTimeoutMs)) {
+            qWarning() << "the canvas program stand-in" << pid << "did not end";
+            break;
+        }
     }
     for (const char* name : {"canvaspeer.log", "canvaspeer.cmd", "canvaspeer.silent"})
         QFile::remove(peerFile(name));
