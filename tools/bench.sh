@@ -33,9 +33,10 @@ failed=()
 for program in "$bench_dir"/bench_*; do
   [ -x "$program" ] && [ -f "$program" ] || continue
   name=$(basename "$program")
-  if [ "$name" = bench_scale ]; then
-    continue
-  fi
+  # The load benchmark runs only with --scale; its workers are started by it.
+  case "$name" in
+    bench_scale | *_worker) continue ;;
+  esac
   echo "== $name" >&2
   if ! "$program" --benchmark_min_time="$min_time" --benchmark_out="$results/$name.json" \
       --benchmark_out_format=json > "$results/$name.txt" 2>"$results/$name.log"; then
@@ -83,8 +84,10 @@ def inverse(value):
 goals = [
     ("booth conversion / MJPGToI420 alone",
      ratio_line("bench_booth", "convert MJPG 1920x1080 -> 640x360, rotation 0 / MJPGToI420 alone"), "<=", 1.15),
-    ("frame fan-out, the classroom's own part / memcpy",
-     counter("bench_engine_frames", "BM_ObserverToReceivers", "ratio"), "<=", 1.5),
+    # Against copying the same five users' pictures: one picture copied over and over stays in
+    # the cache, which five 1080p pictures a frame do not.
+    ("frame fan-out, the classroom's own part / memcpy of the same pictures",
+     counter("bench_engine_frames", "BM_ObserverToReceivers", "ratio_same_bytes"), "<=", 1.5),
     ("IM round trip / bare libmosquitto (time)",
      inverse(ratio_line("bench_events", "IM client / bare libmosquitto")), "<=", 2.0),
     ("stroke batching first-command latency (median) / bare wake-up",
