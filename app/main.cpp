@@ -49,7 +49,8 @@ int main(int argc, char** argv)
 
     if (app.isRunning()) {
         // The running instance keeps going; this start ends whatever it answers.
-        app.sendMessage(parameterText, kHandOverTimeoutMs);
+        if (!app.sendMessage(parameterText, kHandOverTimeoutMs))
+            qWarning() << "VaronClass: the running instance did not take this start's parameters";
         return 0;
     }
 

@@ -16,16 +16,11 @@ const char kLoopStarted[] = "VaronClass: event loop started";
 
 } // namespace
 
+// What a second start logs when the running instance did not take its parameters.
+const char kHandOverFailed[] = "did not take this start's parameters";
+
 // The classroom program as it is installed: its own folder with version.ini and Environment,
 // every root it touches moved into a temporary folder.
-// A second start hands over and ends well before its 5 s message time-out (a start takes about
-// a second on a loaded machine). A sanitizer build on a loaded machine may take longer than that
-// time-out just to start, so there the bound tells nothing and is not checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kSecondStartBoundMs = 0;
-#else
-constexpr qint64 kSecondStartBoundMs = 3000;
-#endif
 
 class TstVaronClassE2e : public QObject
 {
@@ -116,15 +111,12 @@ void TstVaronClassE2e::firstStartReachesItsEventLoop()
 void TstVaronClassE2e::secondStartHandsOverAndEnds()
 {
     QVERIFY(m_first && m_first->state() == QProcess::Running);
-    QElapsedTimer clock;
-    clock.start();
     auto second = start({"a|1&b|2"});
     QVERIFY(second->waitForFinished(60000));
-    const qint64 took = clock.elapsed();
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    if (kSecondStartBoundMs > 0)
-        QVERIFY2(took < kSecondStartBoundMs, qPrintable(QString::number(took)));
+    // Handed over, not given up after the message time-out.
+    QVERIFY2(!allLogs().contains(kHandOverFailed), allLogs().constData());
     QCOMPARE(allLogs().count(kLoopStarted), 1);
     QCOMPARE(m_first->state(), QProcess::Running);
 }
