@@ -21,7 +21,12 @@ using namespace KcCanvasIpc;
 
 namespace {
 
+// A sanitized program on a busy machine has been seen to need more than 30 s to open its windows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int StartTimeoutMs = 90000;
+#else
 constexpr int StartTimeoutMs = 30000;
+#endif
 // The probe answers on the program's GUI thread at once.
 constexpr int AnswerTimeoutMs = 5000;
 
