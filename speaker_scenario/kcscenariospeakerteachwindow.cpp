@@ -30,23 +30,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QJsonArray>
-#include <QLabel>
-#include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using namespace KcSpeakerTeach;
 
 namespace {
-QString uidText(const QJsonObject& message)
-{
-    return message.value(QLatin1String("property")).toObject().value(QLatin1String("uid")).toVariant().toString();
-}
-
 bool appFlag(const char* name)
 {
     return QCoreApplication::instance()->property(name).toBool();
@@ -135,7 +125,6 @@ void KcScenarioSpeakerTeachWindow::initWindow()
     m_countDown->setFixedSize(px(CountDownWidth), px(CountDownHeight));
     m_countDown->move(static_cast<int>((m_screenWidth - m_countDown->width()) * 0.5), 0);
     m_countDown->hide();
-    initLegacyStrip();
 }
 
 void KcScenarioSpeakerTeachWindow::initBars()
@@ -171,30 +160,6 @@ void KcScenarioSpeakerTeachWindow::initBars()
     connect(m_panel, &KcThumbnail::signalUserViewChanged, this, &KcScenarioSpeakerTeachWindow::slotUserInfoViewChanged);
 }
 
-void KcScenarioSpeakerTeachWindow::initLegacyStrip()
-{
-    auto* layout = new QVBoxLayout(this);
-    m_courseLabel = new QLabel(this);
-    m_courseLabel->setObjectName(QStringLiteral("speakerCourse"));
-    layout->addWidget(m_courseLabel);
-    m_events = new QListWidget(this);
-    m_events->setObjectName(QStringLiteral("speakerEvents"));
-    m_events->setMaximumHeight(px(EventStripHeight));
-    layout->addWidget(m_events);
-    layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_classOverButton = new QPushButton(QObject::tr("ID_THUMBNAIL_CLASSOVER"), this);
-    m_classOverButton->setObjectName(QStringLiteral("speakerClassOver"));
-    buttons->addWidget(m_classOverButton);
-    m_exitButton = new QPushButton(QObject::tr("ID_THUMBNAIL_EXITCLASS"), this);
-    m_exitButton->setObjectName(QStringLiteral("speakerExit"));
-    buttons->addWidget(m_exitButton);
-    layout->addLayout(buttons);
-    connect(m_classOverButton, &QPushButton::clicked, this, &KcScenarioSpeakerTeachWindow::endClass);
-    connect(m_exitButton, &QPushButton::clicked, this, &KcScenarioSpeakerTeachWindow::exitClass);
-}
-
 void KcScenarioSpeakerTeachWindow::setClassData(const QJsonObject& record)
 {
     m_record = record;
@@ -202,21 +167,11 @@ void KcScenarioSpeakerTeachWindow::setClassData(const QJsonObject& record)
     m_schedule->setClassData(record);
     if (m_panel)
         m_panel->setClassData(record);
-    if (m_events)
-        m_events->clear();
-    if (m_courseLabel)
-        m_courseLabel->setText(courseText());
     // A record without a course (a switch that carried none) has no whiteboard room.
     if (m_eventCenter && !m_record.isEmpty()) {
         m_eventCenter->enterCourseRoom();
         m_inWhiteboardRoom = true;
     }
-}
-
-QString KcScenarioSpeakerTeachWindow::courseText() const
-{
-    const auto text = [this](const char* key) { return m_record.value(QLatin1String(key)).toVariant().toString(); };
-    return QStringLiteral("%1 %2 (%3)").arg(QObject::tr("ID_COURSE_NUMBER"), text("sc_course_number"), text("sc_id"));
 }
 
 void KcScenarioSpeakerTeachWindow::showWindow()
@@ -479,7 +434,6 @@ void KcScenarioSpeakerTeachWindow::slotOnUserJoined(IKcUser* user)
 {
     if (!user)
         return;
-    addEventLine(QStringLiteral("%1 %2 %3").arg(QObject::tr("ID_USER_JOINED")).arg(user->getUid()).arg(user->getName()));
     if (user->getRole() == HiddenRole) {
         user->muteVideo(true);
         return;
@@ -496,7 +450,6 @@ void KcScenarioSpeakerTeachWindow::slotOnUserJoined(IKcUser* user)
 
 void KcScenarioSpeakerTeachWindow::slotOnUserLeave(QJsonObject params)
 {
-    addEventLine(QStringLiteral("%1 %2").arg(QObject::tr("ID_USER_LEAVED"), uidText(params)));
     const int uid = params.value(QLatin1String("property")).toObject().value(QLatin1String("uid")).toInt();
     IKcUser* user = m_classRoomManager ? m_classRoomManager->getUser(static_cast<unsigned>(uid)) : nullptr;
     if (!user)
@@ -531,8 +484,6 @@ void KcScenarioSpeakerTeachWindow::slotOnUserHandup(QJsonObject params)
 {
     const QJsonObject property = params.value(QLatin1String("property")).toObject();
     const bool raised = property.value(QLatin1String("isHandup")).toBool();
-    addEventLine(QStringLiteral("%1 %2").arg(QObject::tr(raised ? "ID_USER_HANDUP" : "ID_USER_HANDDOWN"),
-                                             uidText(params)));
     const int uid = property.value(QLatin1String("uid")).toInt();
     IKcUser* user = m_classRoomManager ? m_classRoomManager->getUser(static_cast<unsigned>(uid)) : nullptr;
     if (!user)
@@ -690,7 +641,7 @@ void KcScenarioSpeakerTeachWindow::slotEndInteractive(IKcUser* user)
         reportInteraction(InteractionEnds, user);
 }
 
-// --- Class schedule and class end (interim until the class-end dialogs) ---
+// --- Class schedule and class end ---
 
 void KcScenarioSpeakerTeachWindow::slotClassProgressChanged()
 {
@@ -983,22 +934,4 @@ void KcScenarioSpeakerTeachWindow::tearDownClass(bool kickoff, bool classGoesOn)
     leave->triggerAction(QJsonObject{{"kickoff", kickoff},
                                      {"isSpeakerClassOver", !classGoesOn},
                                      {"sc_id", course.value(QLatin1String("sc_id")).toVariant().toString()}});
-}
-
-void KcScenarioSpeakerTeachWindow::addEventLine(const QString& line)
-{
-    if (!m_events)
-        return;
-    m_events->addItem(line);
-    while (m_events->count() > MaxEventLines)
-        delete m_events->takeItem(0);
-    m_events->scrollToBottom();
-}
-
-QStringList KcScenarioSpeakerTeachWindow::eventLines() const
-{
-    QStringList lines;
-    for (int row = 0; m_events && row < m_events->count(); ++row)
-        lines << m_events->item(row)->text();
-    return lines;
 }

@@ -8,12 +8,8 @@
 #include "wirehubtypes.h"
 
 #include <QJsonObject>
-#include <QStringList>
 #include <QWidget>
 
-class QLabel;
-class QListWidget;
-class QPushButton;
 class QTimer;
 class IKcActionManager;
 class IKcClassRoomManager;
@@ -69,8 +65,6 @@ public:
     void exitClass();
 
     QJsonObject classData() const { return m_record; }
-    QString courseText() const;
-    QStringList eventLines() const;
 
     KcThumbnail* panel() const { return m_panel; }
     KcRightBar* handupBar() const { return m_handupBar; }
@@ -129,7 +123,6 @@ protected:
 private:
     int px(double design) const { return static_cast<int>(design * m_scale); }
     void initBars();
-    void initLegacyStrip();
     void setDesktopFrame(bool framed);
     void showToast(const QString& text) const;
     void refreshHandupCount();
@@ -144,7 +137,6 @@ private:
     void placeBesidePanel(QWidget* dialog);
     void sendOpenByTeacher() const;
     void sendClassroomEvent(const QString& eventId, const QJsonObject& property) const;
-    void addEventLine(const QString& line);
     void leaveWhiteboardRoom();
 
     IKcActionManager* m_actionManager = nullptr;
@@ -184,10 +176,4 @@ private:
     // In the course's whiteboard room from the course record until the class is torn down.
     bool m_inWhiteboardRoom = false;
     QJsonObject m_record;
-
-    // Interim course strip and class-end buttons, until the class-end dialogs replace them.
-    QLabel* m_courseLabel = nullptr;
-    QListWidget* m_events = nullptr;
-    QPushButton* m_classOverButton = nullptr;
-    QPushButton* m_exitButton = nullptr;
 };

@@ -18,7 +18,6 @@ inline constexpr double InteractiveTop = 8;
 inline constexpr double AdjustLeftOfPanel = 420;
 inline constexpr double AdjustLeftX = 402;
 inline constexpr double AdjustBelowPanelTop = 499;
-inline constexpr double EventStripHeight = 120;
 
 // The blue frame drawn while the desktop or the booth is the source.
 inline constexpr int FrameRed = 24;
@@ -72,6 +71,4 @@ inline constexpr char CanvasProgram[] = "VaronCanvas";
 // The booth window appears this long after it is asked for, with its canvas.
 inline constexpr int BoothOpenDelayMs = 2000;
 inline constexpr char Platform[] = "windows";
-// Event lines kept in the interim strip; older lines go first.
-inline constexpr int MaxEventLines = 200;
 } // namespace KcSpeakerTeach

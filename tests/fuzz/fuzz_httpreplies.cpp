@@ -6,6 +6,7 @@
 #include "kcfuzzapp.h"
 #include "kcfuzzclassroom.h"
 #include "kcfuzzhttpserver.h"
+#include "kchttpclient.h"
 #include "kchttprequester.h"
 #include "kcim.h"
 #include "kclogin.h"
@@ -13,7 +14,6 @@
 #include "kcversionchecker.h"
 #include "ikcaction.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
+constexpr int kMaxReplyBytes = 64 * 1024;
 
 quint16 closedPort()
 {
@@ -30,13 +31,14 @@ quint16 closedPort()
 }
 
 // The sign-in chain shows its waiting and failure pages; painting them costs more than reading
-// the answers, so nothing is painted here.
+// the answers, so nothing is painted here: neither on request nor when a window is first exposed.
 class NoPainting : public QObject
 {
 public:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        return event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest;
+        return event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest
+                || event->type() == QEvent::Expose;
     }
 };
 
@@ -45,6 +47,9 @@ struct BackEnd
     BackEnd()
     {
         qApp->installEventFilter(new NoPainting);
+        // Each read of a reply takes room for the whole cap at once; the inputs are far smaller
+        // than the default 16 MiB, and a smaller cap lets them reach the too-large answer too.
+        qApp->setProperty("httpMaxReplyBytes", kMaxReplyBytes);
         qApp->setProperty("HostAddress", server.url());
         qApp->setProperty("API_DeviceUseable", QStringLiteral("api/device/useable"));
         qApp->setProperty("API_GetIMSigName", QStringLiteral("api/im/sign"));
@@ -56,24 +61,86 @@ struct BackEnd
         network = new KcNetWorkManager;
         userJoin = KcEngineEventActionsFactory::getEventUserJoinAction(
                 QStringLiteral("ID_ENGINE_USERJOIN"), KcFuzzClassroom::instance().manager(), network);
+        client = network->httpRequester()->findChild<KcHttpClient*>();
+        KC_FUZZ_CHECK(client);
+        newLogin();
+    }
+    // One sign-in chain is kept across inputs, as the failure page's retry keeps it: each input
+    // starts it again from the device id. Its pages are built here, outside any input's time.
+    void newLogin()
+    {
+        delete login;
+        login = new KcLogin;
+        login->setRequestTimeout(kWaitMs);
+        login->startLogin(network);
     }
     KcFuzzHttpServer server;
     KcNetWorkManager* network = nullptr;
     IKcAction* userJoin = nullptr;
+    KcHttpClient* client = nullptr;
+    KcLogin* login = nullptr;
 };
 
-bool waitFor(const QList<QSignalSpy*>& spies)
+// Whether a reply marked with the application property named api has come.
+bool answeredFor(const QSignalSpy& answers, const char* api)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWaitMs) {
-        for (QSignalSpy* spy : spies) {
-            if (!spy->isEmpty())
-                return true;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QString mark = qApp->property(api).toString();
+    for (const QList<QVariant>& answer : answers) {
+        if (answer.value(0).toString() == mark)
+            return true;
     }
     return false;
+}
+
+void answerWith(BackEnd* backEnd, int reader, const QByteArray& body)
+{
+    backEnd->server.setBody(body);
+    switch (reader % 3) {
+    case 0: {
+        KcVersionChecker* checker = backEnd->network->versionChecker();
+        QSignalSpy result(checker, &KcVersionChecker::sigAllVersionCheckResult);
+        QSignalSpy error(checker, &KcVersionChecker::signalError);
+        checker->checkVersion(QJsonObject());
+        KC_FUZZ_CHECK(KcFuzzApp::waitUntil([&] { return !result.isEmpty() || !error.isEmpty(); }, kWaitMs));
+        break;
+    }
+    case 1: {
+        QSignalSpy answered(backEnd->network->httpRequester(), &KcHttpRequester::sglHttpRequestFinish);
+        KcClassRoomManager* classroom = KcFuzzClassroom::instance().manager();
+        backEnd->userJoin->triggerAction(QJsonObject{{"property", QJsonObject{{"uid", 300001}}}});
+        KC_FUZZ_CHECK(KcFuzzApp::waitUntil([&] { return answeredFor(answered, "API_UserInfo"); }, kWaitMs));
+        KcFuzzApp::processEvents();
+        classroom->clearUsers();
+        break;
+    }
+    default: {
+        KcLogin* login = backEnd->login;
+        QSignalSpy done(login, &KcLogin::sigLoginSucessed);
+        QSignalSpy answered(backEnd->network->httpRequester(), &KcHttpRequester::sglHttpRequestFinish);
+        login->slotDevRegSuccess(QStringLiteral("7315940263"));
+        KC_FUZZ_CHECK(KcFuzzApp::waitUntil([&] { return answeredFor(answered, "API_DeviceUseable"); }, kWaitMs));
+        // The chain goes on with the same answer for its next request (the IM signature); it
+        // runs until it asks for nothing more over HTTP.
+        KC_FUZZ_CHECK(KcFuzzApp::waitUntil([&] { return !done.isEmpty() || backEnd->client->pendingCount() == 0; }, kWaitMs));
+        // A chain that ended is replaced.
+        if (!done.isEmpty())
+            backEnd->newLogin();
+        break;
+    }
+    }
+    KcFuzzApp::processEvents();
+}
+
+BackEnd* preparedBackEnd()
+{
+    auto* backEnd = new BackEnd;
+    // The first failure page, login window and user list are built here, once, outside any
+    // input's time limit.
+    for (int reader = 0; reader < 3; ++reader) {
+        answerWith(backEnd, reader, QByteArray());
+        answerWith(backEnd, reader, R"({"success":false,"errCode":3,"message":"device not registered"})");
+    }
+    return backEnd;
 }
 
 } // namespace
@@ -81,43 +148,9 @@ bool waitFor(const QList<QSignalSpy*>& spies)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     KcFuzzApp::ensure(true);
-    static BackEnd* const backEnd = new BackEnd;
+    static BackEnd* const backEnd = preparedBackEnd();
     if (size < 1)
         return 0;
-    backEnd->server.setBody(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
-
-    switch (data[0] % 3) {
-    case 0: {
-        KcVersionChecker* checker = backEnd->network->versionChecker();
-        QSignalSpy result(checker, &KcVersionChecker::sigAllVersionCheckResult);
-        QSignalSpy error(checker, &KcVersionChecker::signalError);
-        checker->checkVersion(QJsonObject());
-        KC_FUZZ_CHECK(waitFor({&result, &error}));
-        break;
-    }
-    case 1: {
-        QSignalSpy answered(backEnd->network->httpRequester(), &KcHttpRequester::sglHttpRequestFinish);
-        KcClassRoomManager* classroom = KcFuzzClassroom::instance().manager();
-        backEnd->userJoin->triggerAction(QJsonObject{{"property", QJsonObject{{"uid", 300001}}}});
-        KC_FUZZ_CHECK(waitFor({&answered}));
-        KcFuzzApp::processEvents();
-        classroom->clearUsers();
-        break;
-    }
-    default: {
-        KcLogin login;
-        login.setRequestTimeout(kWaitMs);
-        QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
-        QSignalSpy answered(backEnd->network->httpRequester(), &KcHttpRequester::sglHttpRequestFinish);
-        login.startLogin(backEnd->network);
-        login.slotDevRegSuccess(QStringLiteral("7315940263"));
-        KC_FUZZ_CHECK(waitFor({&answered}));
-        // The chain goes on with the same answer for each later request; let it run a little.
-        for (int i = 0; i < 20 && done.isEmpty(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        break;
-    }
-    }
-    KcFuzzApp::processEvents();
+    answerWith(backEnd, data[0], QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "kcwebdatacommunite.h"
 #include "mqttclient.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -39,15 +38,6 @@ KcWebDataCommunite* relay(KcFuzzHttpServer* server)
     return communite;
 }
 
-bool waitFor(QSignalSpy& spy)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (spy.isEmpty() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !spy.isEmpty();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -76,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     server->setBody(payload);
     QSignalSpy ready(communite, &KcWebDataCommunite::sigNewDataReady);
     communite->mUpdateData(1, 100);
-    KC_FUZZ_CHECK(waitFor(ready));
+    KC_FUZZ_CHECK(KcFuzzApp::waitUntil([&] { return !ready.isEmpty(); }, 5000));
     // Each fetched message is one of the answer's members: a number as its name, its text as value.
     const QMap<qint64, QString> received = communite->mReceiveData();
     const QJsonObject fetched = QJsonDocument::fromJson(payload).object().value("data").toObject();

@@ -6,7 +6,6 @@
 #include "kctandemapp.h"
 #include "qtlocalpeer.h"
 
-#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -40,14 +39,10 @@ void sendRaw(QtLocalPeer* peer, const QByteArray& bytes, int step, const bool& a
     }
     socket.disconnectFromServer();
     // Until the peer took the message or let the connection go.
-    QElapsedTimer clock;
-    clock.start();
-    while (!arrived && clock.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    KcFuzzApp::waitUntil([peer, &arrived] {
         KcFuzzApp::processEvents();
-        if (peer->findChildren<QLocalSocket*>().isEmpty())
-            break;
-    }
+        return arrived || peer->findChildren<QLocalSocket*>().isEmpty();
+    }, 3000);
 }
 
 } // namespace

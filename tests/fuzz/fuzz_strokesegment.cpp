@@ -25,9 +25,8 @@ void fill(QSharedMemory* memory, const uint8_t* data, size_t size)
 
 // Takes every record; the mapping is whole pages, so a read past the segment's end would go
 // unnoticed: the records, each behind its count, must fit in the segment.
-QList<QByteArray> takeChecked(const QString& folder)
+QList<QByteArray> takeChecked(KcStrokeSegment& reader)
 {
-    KcStrokeSegment reader(folder, kSegmentSize);
     const QList<QByteArray> records = reader.takeAll();
     qint64 taken = 0;
     for (const QByteArray& record : records) {
@@ -55,13 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return held;
     }();
 
+    // The canvas program keeps its reader for its whole run; a writer is new each time, so that
+    // it knows nothing of the list it finds.
+    static KcStrokeSegment reader(folder.path(), kSegmentSize);
+
     fill(memory, data, size);
-    takeChecked(folder.path());
+    takeChecked(reader);
 
     fill(memory, data, size);
     KcStrokeSegment writer(folder.path(), kSegmentSize);
     const KcStrokeSegment::AppendResult appended = writer.append(kRecord);
-    const QList<QByteArray> records = takeChecked(folder.path());
+    const QList<QByteArray> records = takeChecked(reader);
     if (appended == KcStrokeSegment::AppendResult::Appended)
         KC_FUZZ_CHECK(!records.isEmpty() && records.last() == kRecord);
     return 0;

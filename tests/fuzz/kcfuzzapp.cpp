@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -33,6 +36,21 @@ void KcFuzzApp::processEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+bool KcFuzzApp::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Wakes the wait now and then, so that the time limit is seen without other events.
+    QTimer tick;
+    tick.start(20);
+    while (!done()) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 QString KcFuzzApp::text(const uint8_t* data, size_t size)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
@@ -47,4 +65,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const uint8_t none = 0;
     LLVMFuzzerTestOneInput(&none, 0);
     return 0;
+}
+
+// AddressSanitizer recycles its quarantine of freed memory in batches of a tenth of its size; with
+// the default 256 MiB one batch can take longer than an input's time limit on a busy machine.
+// A smaller quarantine recycles more often in short batches.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=32";
 }

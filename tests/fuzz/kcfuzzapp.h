@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 // What every harness shares: one Qt application for the whole run, on the offscreen platform,
 // with log output dropped (each rejected input logs a line; printing millions only slows the run).
@@ -16,6 +17,11 @@ void ensure(bool widgets = false);
 
 // Runs the events posted so far (queued connections, deferred deletes).
 void processEvents();
+
+// Runs events, sleeping while there are none, until done() holds or timeoutMs passed; whether
+// done() held. Waiting for the next event instead of polling leaves the processor to the threads
+// that produce it.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // The input's bytes as a text the way the program reads a received text: UTF-8.
 QString text(const uint8_t* data, size_t size);

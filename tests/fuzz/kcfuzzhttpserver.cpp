@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <memory>
+
 KcFuzzHttpServer::KcFuzzHttpServer(QObject* parent)
     : QTcpServer(parent)
 {
@@ -19,24 +21,26 @@ void KcFuzzHttpServer::incomingConnection(qintptr handle)
 {
     auto* socket = new QTcpSocket(this);
     socket->setSocketDescriptor(handle);
-    auto* request = new QByteArray;
-    const QByteArray body = m_body;
-    connect(socket, &QTcpSocket::readyRead, socket, [socket, request, body] {
+    auto request = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
         *request += socket->readAll();
-        const int end = request->indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        // Whatever the request carried (a form, a JSON body), it is answered once it is whole.
-        const int lengthAt = request->toLower().indexOf("content-length:");
-        const int length = lengthAt < 0 ? 0 : request->mid(lengthAt + 15, request->indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toInt();
-        if (request->size() < end + 4 + length)
-            return;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
+        // Each whole request (a form, a JSON body, or none) gets the body set at that moment.
+        for (;;) {
+            const int end = request->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = request->left(end).toLower();
+            const int lengthAt = head.indexOf("content-length:");
+            const int lengthEnd = head.indexOf("\r\n", lengthAt);
+            const int length = lengthAt < 0
+                    ? 0
+                    : head.mid(lengthAt + 15, (lengthEnd < 0 ? head.size() : lengthEnd) - lengthAt - 15).trimmed().toInt();
+            if (request->size() < end + 4 + length)
+                return;
+            request->remove(0, end + 4 + length);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+        }
     });
-    connect(socket, &QTcpSocket::disconnected, socket, [socket, request] {
-        delete request;
-        socket->deleteLater();
-    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 }

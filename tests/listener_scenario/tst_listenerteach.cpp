@@ -1,31 +1,47 @@
 // The listener teaching screen: the scenario's check-in and check-out wiring, the window's course
-// record, tool bar, pop-ups and closing, and its reactions to the lesson's events.
+// record, tool bar, pop-ups and closing, and its reactions to the lesson's events; the hand-up and
+// the interaction's encoder also through a lesson over the real services.
 #include "listenerdoubles.h"
 
 #include "fakehttprequester.h"
+#include "ikcengine.h"
 #include "kcadjustwidget.h"
 #include "kcbasedialog.h"
 #include "kcbasevideowidget.h"
 #include "kccanvasipctexts.h"
+#include "kcclassroommanager.h"
+#include "kcclassroomservices.h"
 #include "kccourseinfowidget.h"
+#include "kcenginefactory.h"
+#include "kceventhandler.h"
+#include "kcim.h"
+#include "kcimconstants.h"
 #include "kcipc.h"
 #include "kcipcchannels.h"
 #include "kclistenercanvaslink.h"
 #include "kclistenertoolbarwidget.h"
 #include "kclistenerwidget.h"
+#include "kcmosquitto.h"
 #include "kcscenariolistener.h"
 #include "kcscenariolistenerteach.h"
 #include "kcscenariolistenerteachwindow.h"
 #include "kcsignalwidget.h"
 #include "kctestroots.h"
 #include "kctooltiphelp.h"
+#include "kcvideoprofilegate.h"
+#include "kcwirehub.h"
+#include "rtctestcontrol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 constexpr int kOwnUid = 200102;
@@ -33,6 +49,13 @@ constexpr int kSpeakerUid = 200101;
 constexpr int kOtherUid = 200103;
 constexpr int kPeerWaitMs = 20000;
 constexpr char kCanvasImage[] = "VaronCanvas.exe";
+constexpr qint64 kImAppId = 1400000001;
+constexpr int kLessonWaitMs = 20000;
+constexpr char kCourseActionApi[] = "api/einteract/courseaction";
+// A course of the back-end stand-in's demo data.
+constexpr char kServicesCourseId[] = "5001";
+const QHash<QString, QString> kImUsers{{QString::number(kOwnUid), QStringLiteral("sig-listener")},
+                                       {QString::number(kSpeakerUid), QStringLiteral("sig-speaker")}};
 
 QJsonObject message(const QJsonObject& property)
 {
@@ -163,6 +186,124 @@ struct Lesson
     ListenerActions actions;
 };
 
+// The lesson over the real services: the process's classroom manager over the local RTC layer,
+// joined as this listener classroom with the speaker and another listener as scripted remote
+// users; the event handler's IM client on a mosquitto run with the shipped configuration; the
+// network centre against classroom-services; and the speaker's IM client in a process of its
+// own, whose lines (one per course-group message) are kept. Made once, on first use.
+class RealLesson
+{
+public:
+    ~RealLesson()
+    {
+        if (m_classroom) {
+            m_classroom->leaveClassRoom();
+            m_classroom->clearUsers();
+            m_classroom->setEventHandler(nullptr);
+        }
+        m_reader.kill();
+        m_reader.waitForFinished();
+    }
+
+    // Empty when the lesson runs, else what failed.
+    QString start()
+    {
+        m_broker.useShippedConfig();
+        m_broker.setUsers(kImUsers);
+        if (!m_broker.start())
+            return m_broker.errorString();
+        m_services = std::make_unique<KcClassroomServices>();
+        if (!m_services->start())
+            return m_services->errorString();
+        setApp("HostAddress", m_services->baseUrl());
+        setApp("API_CourseAction", QLatin1String(kCourseActionApi));
+        setApp("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
+        m_group = QStringLiteral("listener-%1").arg(QCoreApplication::applicationPid());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KC_LISTENER_IM_SIGN"), kImUsers.value(QString::number(kSpeakerUid)));
+        m_reader.setProcessEnvironment(environment);
+        m_reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_reader, &QProcess::readyReadStandardOutput, [this] {
+            while (m_reader.canReadLine())
+                m_lines << QString::fromUtf8(m_reader.readLine()).trimmed();
+        });
+        m_reader.start(QStringLiteral(KC_LISTENER_IM_READER),
+                       {m_broker.host(), QString::number(m_broker.port()), QString::number(kSpeakerUid), m_group});
+        if (!QTest::qWaitFor([this] { return m_lines.contains(QLatin1String("ready")); }, kLessonWaitMs))
+            return QStringLiteral("the speaker's IM client did not create the group");
+        m_lines.clear();
+
+        m_im = std::make_unique<KcIM>();
+        m_im->setBrokerHost(m_broker.host());
+        m_im->setBrokerPort(m_broker.port());
+        m_im->initIM();
+        if (!imAnswers(KcIMConstants::RequestLogin,
+                       [this] { m_im->login(kImAppId, QString::number(kOwnUid), 0, kImUsers.value(QString::number(kOwnUid))); })
+            || !imAnswers(KcIMConstants::RequestJoinGroup, [this] { m_im->joinGroup(m_group); }))
+            return QStringLiteral("the listener's IM client did not join the group: ") + m_broker.output().right(1000);
+
+        m_classroom = KcEngineFactory::createClassroomManager(nullptr);
+        m_handler = std::make_unique<KcEventHandler>(m_classroom, nullptr, m_im.get());
+        m_classroom->setEventHandler(m_handler.get());
+        m_rtc = std::make_unique<kcrtc::RtcTestControl>(m_classroom->getEngine()->getRtcEngine());
+        if (!m_rtc->isValid())
+            return QStringLiteral("not the local RTC layer");
+        m_rtc->addRemoteUser(kSpeakerUid);
+        m_rtc->addRemoteUser(kOtherUid);
+        const QJsonObject course{{"sc_id", kServicesCourseId}, {"sc_course_number", m_group}, {"type", 1},
+                                 {"uid", QString::number(kOwnUid)}, {"e_code", QString::number(kSpeakerUid)},
+                                 {"defaultSchoolName", "North School"}, {"c_name", "Room 3"}, {"realname", "Ms Li"},
+                                 {"member", QJsonArray{QJsonObject{{"r_uid", QString::number(kOwnUid)}},
+                                                       QJsonObject{{"r_uid", QString::number(kOtherUid)}}}}};
+        if (m_classroom->joinClassRoom(course) != 0)
+            return QStringLiteral("the classroom did not join");
+        for (int uid : {kOwnUid, kSpeakerUid, kOtherUid}) {
+            if (!m_classroom->getUser(static_cast<unsigned>(uid)))
+                return QStringLiteral("no user %1 in the classroom").arg(uid);
+        }
+        // Profile changes follow each other quickly here.
+        gate()->setDelays(50, 500);
+        return {};
+    }
+
+    IKcClassRoomManager* classroom() const { return m_classroom; }
+    IKcNetWorkManager* network() const { return KcWirehub::getInst(nullptr); }
+    kcrtc::RtcTestControl& rtc() const { return *m_rtc; }
+    KcVideoProfileGate* gate() const { return static_cast<KcClassRoomManager*>(m_classroom)->profileGate(); }
+    KcClassroomServices& services() const { return *m_services; }
+    QString group() const { return m_group; }
+    // The speaker's IM client's lines since the lesson began.
+    QStringList lines() const { return m_lines; }
+
+private:
+    bool imAnswers(const char* request, const std::function<void()>& ask)
+    {
+        QSignalSpy results(m_im.get(), &KcIM::sigResult);
+        ask();
+        return QTest::qWaitFor(
+                [&] {
+                    for (const QList<QVariant>& arguments : results) {
+                        const QJsonObject result = arguments.first().toJsonObject();
+                        if (result.value(KcIMConstants::KeyRequestType).toString() == QLatin1String(request))
+                            return result.value(KcIMConstants::KeyErrorCode).toInt(-1) == KcIMConstants::CodeOk;
+                    }
+                    return false;
+                },
+                kLessonWaitMs);
+    }
+
+    KcMosquitto m_broker;
+    std::unique_ptr<KcClassroomServices> m_services;
+    QProcess m_reader;
+    QStringList m_lines;
+    QString m_group;
+    std::unique_ptr<KcIM> m_im;
+    std::unique_ptr<KcEventHandler> m_handler;
+    IKcClassRoomManager* m_classroom = nullptr;
+    std::unique_ptr<kcrtc::RtcTestControl> m_rtc;
+};
+
 class TstListenerTeach : public QObject
 {
     Q_OBJECT
@@ -187,7 +328,58 @@ private:
         return window;
     }
 
+    // The same window over the real lesson's classroom manager and network centre.
+    KcScenarioListenerTeachWindow* openRealWindow(Lesson& lesson, RealLesson& real)
+    {
+        auto* window = new KcScenarioListenerTeachWindow;
+        window->setActionManager(&lesson.actions);
+        window->setClassRoomManager(real.classroom());
+        window->setNetWorkManager(real.network());
+        window->setEventCenter(&lesson.center);
+        window->initWindow();
+        window->applyClassRecord(record("2", "1"));
+        window->showWindow();
+        return window;
+    }
+    // The real lesson, started on first use; null (with the reason logged) when it cannot run.
+    RealLesson* realLesson()
+    {
+        if (!m_real) {
+            m_real = std::make_unique<RealLesson>();
+            const QString error = m_real->start();
+            if (!error.isEmpty()) {
+                qWarning() << "the lesson over the real services did not start:" << error;
+                m_real.reset();
+            }
+        }
+        return m_real.get();
+    }
+    // The hand-up messages the speaker's IM client heard, each as {"group", "sender", "message"}.
+    static QList<QJsonObject> handUpsHeard(const RealLesson& real)
+    {
+        QList<QJsonObject> heard;
+        for (const QString& line : real.lines()) {
+            QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
+            const QJsonObject sent = QJsonDocument::fromJson(entry.value("message").toString().toUtf8()).object();
+            if (sent.value("eventid").toString() == QLatin1String("ID_USER_HANDUP")) {
+                entry.insert("message", sent);
+                heard.append(entry);
+            }
+        }
+        return heard;
+    }
+    static QList<QJsonObject> courseActions(const RealLesson& real, int from)
+    {
+        QList<QJsonObject> actions;
+        for (const QJsonObject& request : real.services().receivedRequests().mid(from)) {
+            if (request.value("path").toString().endsWith(QLatin1String(kCourseActionApi)))
+                actions.append(request);
+        }
+        return actions;
+    }
+
     KcTestRoots m_roots;
+    std::unique_ptr<RealLesson> m_real;
 
 private slots:
     void initTestCase()
@@ -581,6 +773,90 @@ private slots:
         QCOMPARE(request.flag, 0);
         // Any reply ends the wait.
         QTRY_COMPARE(lesson.requester.listeners(), 0);
+    }
+
+    void handUpThroughTheLesson_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("up") << true << "5";
+        QTest::newRow("down") << false << "6";
+    }
+
+    void handUpThroughTheLesson()
+    {
+        QFETCH(bool, up);
+        QFETCH(QString, kind);
+        RealLesson* real = realLesson();
+        QVERIFY(real);
+        Lesson lesson;
+        QScopedPointer<KcScenarioListenerTeachWindow> window(openRealWindow(lesson, *real));
+        const int heardBefore = handUpsHeard(*real).size();
+        const int requestsBefore = real->services().receivedRequests().size();
+        QMetaObject::invokeMethod(window.data(), "slotUserHandUp", Q_ARG(bool, up));
+        // The speaker classroom's IM client hears it from this classroom in the course group.
+        QTRY_COMPARE_WITH_TIMEOUT(handUpsHeard(*real).size(), heardBefore + 1, kLessonWaitMs);
+        const QJsonObject heard = handUpsHeard(*real).last();
+        QCOMPARE(heard.value("group").toString(), real->group());
+        QCOMPARE(heard.value("sender").toString(), QString::number(kOwnUid));
+        const QJsonObject property = heard.value("message").toObject().value("property").toObject();
+        QCOMPARE(property, (QJsonObject{{"uid", kOwnUid}, {"isHandup", up}}));
+        QVERIFY(property.value("uid").isDouble());
+        // The report reaches the back end through the network centre.
+        QTRY_COMPARE_WITH_TIMEOUT(courseActions(*real, requestsBefore).size(), 1, kLessonWaitMs);
+        QCOMPARE(courseActions(*real, requestsBefore).first().value("method").toString(), QStringLiteral("POST"));
+        QCOMPARE(courseActions(*real, requestsBefore).first().value("params").toObject(),
+                 (QJsonObject{{"sa_course_id", kServicesCourseId}, {"sa_action_type", kind},
+                              {"sa_code", QString::number(kOwnUid)}}));
+    }
+
+    void interactionEncoder_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<QString>("hd");
+        QTest::addColumn<bool>("visualizer");
+        QTest::addColumn<QSize>("encoder"); // invalid: left as it was
+        QTest::addColumn<int>("clientRole"); // 1 broadcaster, 2 audience
+        QTest::newRow("own start HD") << kOwnUid << true << "true" << false << QSize(1920, 1080) << 1;
+        QTest::newRow("own start") << kOwnUid << true << "false" << false << QSize(1280, 720) << 1;
+        QTest::newRow("own start visualizer") << kOwnUid << true << "true" << true << QSize() << 1;
+        QTest::newRow("own end") << kOwnUid << false << "true" << false << QSize(640, 360) << 2;
+        QTest::newRow("own end visualizer") << kOwnUid << false << "false" << true << QSize() << 2;
+        QTest::newRow("other start") << kOtherUid << true << "true" << false << QSize() << 2;
+        QTest::newRow("other end") << kOtherUid << false << "true" << false << QSize() << 2;
+    }
+
+    void interactionEncoder()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, start);
+        QFETCH(QString, hd);
+        QFETCH(bool, visualizer);
+        QFETCH(QSize, encoder);
+        QFETCH(int, clientRole);
+        RealLesson* real = realLesson();
+        QVERIFY(real);
+        Lesson lesson;
+        QScopedPointer<KcScenarioListenerTeachWindow> window(openRealWindow(lesson, *real));
+        // An interaction that ends began first; each step starts with the encoder settled.
+        if (!start)
+            window->slotOnRecevieInteractiveMsg(message({{"uid", target}, {"isStart", true}, {"isBroadcaster", true}}));
+        QTRY_VERIFY_WITH_TIMEOUT(real->gate()->isOpen(), kLessonWaitMs);
+        setApp("isHD", hd);
+        setApp("VisualizerRunning", visualizer);
+        kcrtc::RtcTestControl::clearCalls();
+        window->slotOnRecevieInteractiveMsg(message(
+                {{"uid", target}, {"isStart", start}, {"isBroadcaster", start}, {"isMuteAudio", !start}, {"isMuteVideo", false}}));
+        const QStringList configured = kcrtc::RtcTestControl::calls({"setVideoEncoderConfiguration"});
+        if (encoder.isValid()) {
+            QCOMPARE(configured.size(), 1);
+            const kcrtc::VideoEncoderConfiguration now = real->rtc().encoderConfiguration();
+            QCOMPARE(QSize(now.width, now.height), encoder);
+        } else {
+            QVERIFY2(configured.isEmpty(), qPrintable(configured.join(' ')));
+        }
+        QCOMPARE(real->rtc().clientRole(), clientRole);
     }
 
     void leaving_data()

@@ -1,5 +1,6 @@
 // The classroom program's test probe, loaded into the real VaronClass from outside: its answers at
-// the home screen, its refusals of bad requests, and its absence without the variable.
+// the home screen and in a speaker lesson of the demo's all-day course, its refusals of bad requests, and
+// its absence without the variable.
 #include "kcclassroomservices.h"
 #include "kcinstalledprogram.h"
 #include "kcmosquitto.h"
@@ -28,10 +29,17 @@ const char kRelayUser[] = "wb_relay";
 const char kRelayPassword[] = "relay-3f7a0c52";
 const char kServicesUser[] = "classroom-services";
 const char kServicesPassword[] = "services-6b19e2d4";
+// The local RTC layer takes any well-formed application id.
+const char kRtcAppId[] = "0123456789abcdef0123456789abcdef";
 
 const char kHomeShown[] = "home scenario: window shown";
 const char kLoopStarted[] = "VaronClass: event loop started";
 const char kHomeWindow[] = "KcClassRoomHomeWgt";
+const char kPanelWindow[] = "KcThumbnail";
+const char kUserListWindow[] = "KcUserListWidget";
+// The demo's all-day course, in which this classroom speaks and the other one listens.
+const char kDailyCourse[] = "5003";
+const char kDailyCourseNumber[] = "880503";
 constexpr int kAnswerTimeoutMs = 15000;
 
 // One connection to a probe socket: a request line out, an answer line back.
@@ -77,6 +85,7 @@ private slots:
     void badRequests_data();
     void badRequests();
     void overlongLineClosesTheConnection();
+    void speakerLessonThroughTheProbe();
     void noProbeWithoutTheVariable();
 
 private:
@@ -113,7 +122,8 @@ void TstClassProbe::initTestCase()
     QString error;
     QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(),
                               "[Log]\nNeedLog=1\nLevel=Debug\n\n[versionInformation]\nversion=1.0.0\nprojectName=VaronClass\nssHost="
-                                  + m_services->baseUrl().toUtf8() + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nimBrokerHost="
+                                  + m_services->baseUrl().toUtf8() + "\n\n[userAction]\nNeedAction=0\n\n[deployment]\nrtcAppId="
+                                  + kRtcAppId + "\nimBrokerHost="
                                   + m_broker.host().toUtf8() + "\nimBrokerPort=" + QByteArray::number(m_broker.port()) + "\n",
                               &error),
              qPrintable(error));
@@ -185,6 +195,7 @@ void TstClassProbe::stateAndWidgetsAtHome()
     QCOMPARE(state.value("scenario").toString(), QStringLiteral("ID_SCENARIO_MAIN"));
     QCOMPARE(state.value("properties").toObject().value("uid").toString(), QString::fromLatin1(kUid));
     QVERIFY(state.value("windows").toArray().contains(QString::fromLatin1(kHomeWindow)));
+    QCOMPARE(state.value("users").toArray(), QJsonArray());
     // No lesson yet: no engine is in a channel.
     QVERIFY(state.value("rtc").isArray());
     for (const QJsonValue& engine : state.value("rtc").toArray())
@@ -255,6 +266,97 @@ void TstClassProbe::overlongLineClosesTheConnection()
     QTRY_COMPARE_WITH_TIMEOUT(connection.socket().state(), QLocalSocket::UnconnectedState, kAnswerTimeoutMs);
     // Others' connections and the program go on.
     QVERIFY(m_probe.ask({{"cmd", "state"}}).value("ok").toBool());
+}
+
+namespace {
+
+// The daily course as the back end lists it today (its course page hands this record over).
+QJsonObject dailyCourse(const QDate& day)
+{
+    const auto seconds = [&day](const QTime& time) { return QString::number(QDateTime(day, time).toSecsSinceEpoch()); };
+    return QJsonObject{{"sc_id", kDailyCourse},
+                       {"sc_course_number", kDailyCourseNumber},
+                       {"title", "Reading: the daily class"},
+                       {"sc_type", "1"},
+                       {"sc_start_time", seconds(QTime(0, 0))},
+                       {"sc_end_time", seconds(QTime(23, 59))},
+                       {"sc_status", "2"},
+                       {"sm_member_status", "1"},
+                       {"e_code", kUid}};
+}
+
+QJsonObject entryOf(const QJsonArray& list, const char* key, const QJsonValue& value)
+{
+    for (const QJsonValue& entry : list) {
+        if (entry.toObject().value(QLatin1String(key)) == value)
+            return entry.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+void TstClassProbe::speakerLessonThroughTheProbe()
+{
+    const QDate today = QDate::currentDate();
+    QVERIFY(m_probe.ask({{"cmd", "clock"}, {"time", QDateTime(today, QTime(12, 0)).toString(Qt::ISODate)}})
+                    .value("ok")
+                    .toBool());
+    // Handed over once the course page is there (it comes when the back end is found online).
+    const QJsonObject enter{{"cmd", "enterCourse"}, {"uid", kUid}, {"type", 1}, {"course", dailyCourse(today)}};
+    QTRY_VERIFY_WITH_TIMEOUT(m_probe.ask(enter).value("ok").toBool(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_probe.ask({{"cmd", "state"}}).value("scenario").toString(),
+                              QStringLiteral("ID_SCENARIO_SPEAKERTEACH"), 30000);
+
+    // The speaker's engine joins the course's channel as a broadcaster, at 1920x1080 and 24 fps: the
+    // HD setting is on by default (only a listener classroom joins at 640x360).
+    const auto joinedEngine = [this] {
+        for (const QJsonValue& engine : m_probe.ask({{"cmd", "state"}}).value("rtc").toArray()) {
+            if (engine.toObject().value("joined").toBool())
+                return engine.toObject();
+        }
+        return QJsonObject();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!joinedEngine().isEmpty(), QJsonDocument(m_probe.ask({{"cmd", "state"}})).toJson().constData(),
+                              30000);
+    const QJsonObject engine = joinedEngine();
+    QCOMPARE(engine.value("channel").toString(), QString::fromLatin1(kDailyCourseNumber));
+    QCOMPARE(engine.value("uid").toInt(), QString::fromLatin1(kUid).toInt());
+    QCOMPARE(engine.value("clientRole").toInt(), 1);
+    const QJsonObject encoder = engine.value("encoder").toObject();
+    QCOMPARE(encoder.value("width").toInt(), 1920);
+    QCOMPARE(encoder.value("height").toInt(), 1080);
+    QCOMPARE(encoder.value("frameRate").toInt(), 24);
+
+    // The users: this classroom speaks (role 0), present, its hand down, nothing muted.
+    const QJsonObject state = m_probe.ask({{"cmd", "state"}});
+    QCOMPARE(state.value("properties").toObject().value("courseid").toString(), QString::fromLatin1(kDailyCourseNumber));
+    const QJsonArray users = state.value("users").toArray();
+    const QJsonObject speaker = entryOf(users, "uid", QString::fromLatin1(kUid).toInt());
+    QVERIFY2(!speaker.isEmpty(), QJsonDocument(users).toJson().constData());
+    QCOMPARE(speaker.value("role").toInt(-1), 0);
+    QCOMPARE(speaker.value("status").toInt(-1), 0);
+    QCOMPARE(speaker.value("hand"), QJsonValue(false));
+    QCOMPARE(speaker.value("audioMuted"), QJsonValue(false));
+    QCOMPARE(speaker.value("videoMuted"), QJsonValue(false));
+    QCOMPARE(speaker.value("source").toString(), QStringLiteral("ID_VIDEO_SCENARIO_TEACHER"));
+
+    // The panel's first tile shows this classroom; the listeners' tiles wait for their classrooms.
+    const QJsonArray tiles = state.value("tiles").toArray();
+    QVERIFY2(!tiles.isEmpty(), QJsonDocument(state).toJson().constData());
+    const QJsonObject own = tiles.first().toObject();
+    QCOMPARE(own.value("window").toString(), QString::fromLatin1(kPanelWindow));
+    QCOMPARE(own.value("holder").toString(), QStringLiteral("KcThumbnailListItem"));
+    QCOMPARE(own.value("uid").toInt(), QString::fromLatin1(kUid).toInt());
+    for (int i = 1; i < tiles.size(); ++i)
+        QCOMPARE(tiles.at(i).toObject().value("uid").toInt(), -1);
+
+    // A click on the panel's list button opens the user list, as a real click does.
+    QVERIFY(!state.value("windows").toArray().contains(QString::fromLatin1(kUserListWindow)));
+    const QJsonObject click = m_probe.ask({{"cmd", "click"}, {"window", kPanelWindow}, {"name", "KcSpeakerListBtn"}});
+    QVERIFY2(click.value("ok").toBool(), QJsonDocument(click).toJson().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(m_probe.ask({{"cmd", "state"}}).value("windows").toArray().contains(QString::fromLatin1(kUserListWindow)),
+                             kAnswerTimeoutMs);
 }
 
 void TstClassProbe::noProbeWithoutTheVariable()

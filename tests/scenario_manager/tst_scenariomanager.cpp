@@ -25,6 +25,8 @@
 #include "kclogin.h"
 #include "kcprepareappwidget.h"
 #include "kcnetworkmanager.h"
+#include "kcthumbnail.h"
+#include "kcuser.h"
 #include "kcscenariolistenerteach.h"
 #include "kcscenariolistenerteachwindow.h"
 #include "kcscenariomain.h"
@@ -55,6 +57,7 @@ const QString ListenerTeach = "ID_SCENARIO_LISTENERTEACH";
 const QString EnterAction = "ID_SCENARIO_USERENTERCLASSROOM";
 const QString LeaveAction = "ID_SCENARIO_LEAVE_CLASSROOM";
 const QString CourseActionApi = "api/einteract/courseaction";
+const QString ImGroupRemovalApi = "api/tandem/destroyim";
 // A classroom and a course of the back-end stand-in's demo data.
 const QString LocalUid = "200101";
 const QString KnownCourse = "5001";
@@ -179,6 +182,16 @@ QString dataWithListenedCourse(const QString& folder)
     return file.fileName();
 }
 
+// The push button of parent showing text, or null.
+QPushButton* buttonWithText(QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
 QJsonObject eventMessage(const QString& id, const QJsonObject& property)
 {
     return QJsonObject{{"eventid", id}, {"from", "ID_APP_PLEXROOM"}, {"platform", "windows"}, {"property", property}};
@@ -296,6 +309,7 @@ void TstScenarioManager::initTestCase()
 
     QCoreApplication::instance()->setProperty("HostAddress", m_services->baseUrl());
     QCoreApplication::instance()->setProperty("API_CourseAction", CourseActionApi);
+    QCoreApplication::instance()->setProperty("API_IMGroupDestory", ImGroupRemovalApi);
     QCoreApplication::instance()->setProperty("uid", LocalUid);
     // The home window syncs the clock when made: a closed loopback port, never a time server.
     QCoreApplication::instance()->setProperty("daytimeHost", QStringLiteral("127.0.0.1"));
@@ -702,6 +716,8 @@ void TstScenarioManager::programScreensFollowTheLesson()
     // the class by itself.
     KcSystemClock::instance()->setTestTime(QDateTime(QDate(2025, 9, 1), QTime(8, 10)));
     const auto realTime = qScopeGuard([] { KcSystemClock::instance()->setTestTime(QDateTime()); });
+    // Outlives the screens that may hold it.
+    std::unique_ptr<KcUser> raiser;
     Rig rig(m_relay, true, false);
     rig.manager->setNetWorkManager(m_network);
     IKcEventHandler* handler = rig.manager->eventHandler();
@@ -732,20 +748,29 @@ void TstScenarioManager::programScreensFollowTheLesson()
     QCOMPARE(spoken.value("e_code").toString(), LocalUid);
     QCOMPARE(spoken.value("uid").toString(), LocalUid);
     QCOMPARE(spoken.value("type").toInt(), 1);
-    QVERIFY(speakerWindow->courseText().contains(CourseNumber));
     // The lesson's whiteboard room is entered through the event centre.
     QCOMPARE(m_relay->room(), CourseNumber);
     QVERIFY(m_relay->isActive());
 
-    const QJsonObject handUp = eventMessage("ID_USER_HANDUP", QJsonObject{{"uid", 200102}, {"isHandup", true}});
+    // A listener classroom of the lesson, in no other lesson of the test, raises its hand.
+    raiser = std::make_unique<KcUser>(QJsonObject{{"uid", "200103"}, {"realname", "Teacher"}}, 1, true, false,
+                                      &rig.classroom);
+    rig.classroom.putUser(200103, raiser.get());
+    const QJsonObject handUp = eventMessage("ID_USER_HANDUP", QJsonObject{{"uid", 200103}, {"isHandup", true}});
     handler->dispatchEvent(handUp);
-    QCOMPARE(speakerWindow->eventLines().size(), 1);
-    QVERIFY(speakerWindow->eventLines().first().contains("200102"));
+    QCOMPARE(speakerWindow->handupUsers(), QList<IKcUser*>{raiser.get()});
     QTRY_COMPARE(answers.count(), 1);
 
-    auto* classOverButton = speakerWindow->findChild<QPushButton*>("speakerClassOver");
-    QVERIFY(classOverButton);
+    // Class over as the teacher ends it: the panel's button, then the dialog's confirmation.
+    auto* classOverButton = speakerWindow->panel()->findChild<QPushButton*>("KcSPeakerClassOverBtn");
+    QVERIFY(classOverButton && classOverButton->isVisible());
     QTest::mouseClick(classOverButton, Qt::LeftButton);
+    KcBaseDialog* classOverDialog = speakerWindow->classOverDialog();
+    QVERIFY(classOverDialog && classOverDialog->isVisible());
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(speaker));
+    QPushButton* confirm = buttonWithText(classOverDialog, QObject::tr("ID_SETTING_OKBUTTOM"));
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
     QVERIFY(home->homeWindow()->isVisible());
     QVERIFY(!speakerWindow->isVisible());
@@ -757,11 +782,18 @@ void TstScenarioManager::programScreensFollowTheLesson()
     // Back home online after the class: the class-share code is offered.
     QVERIFY(home->homeWindow()->findChild<KcLiveShare*>());
     QVERIFY(!m_relay->isActive());
-    QTRY_COMPARE(answers.count(), 2);
+    // The report "3" and the removal of the lesson's IM group, named by the course it entered.
+    QTRY_COMPARE(answers.count(), 3);
+    QStringList removals;
+    for (const QJsonObject& request : m_services->receivedRequests()) {
+        if (request.value("path").toString().endsWith(ImGroupRemovalApi))
+            removals.append(request.value("params").toObject().value("im_id").toVariant().toString());
+    }
+    QCOMPARE(removals, QStringList{CourseNumber});
 
     // Checked out, the speaker window no longer hears the lesson's events.
     handler->dispatchEvent(handUp);
-    QCOMPARE(speakerWindow->eventLines().size(), 1);
+    QVERIFY(speakerWindow->handupUsers().isEmpty());
 
     // A listener lesson (another classroom speaks), ended by the speaker's class over.
     QVERIFY(clickCourseEnter(home->homeWindow(), ListenedCourse, [&] { return rig.manager->scenario(ListenerTeach); }));
@@ -772,20 +804,20 @@ void TstScenarioManager::programScreensFollowTheLesson()
     QVERIFY(listener->teachWindow()->isVisible());
     QCOMPARE(listener->teachWindow()->classRecord().value("sc_id").toVariant().toString(), ListenedCourse);
     QVERIFY(m_relay->isActive());
-    QTRY_COMPARE(answers.count(), 3);
+    QTRY_COMPARE(answers.count(), 4);
 
     handler->dispatchEvent(eventMessage("ID_CLASS_OVER", QJsonObject{{"uid", 200101}}));
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
     QVERIFY(!listener->teachWindow()->isVisible());
     QCOMPARE(home->homeProperty(), wayBack(false, false, QString()));
     QVERIFY(!m_relay->isActive());
-    QTRY_COMPARE(answers.count(), 4);
+    QTRY_COMPARE(answers.count(), 5);
 
     // Signed in elsewhere during a speaker lesson: kicked off, the class going on, so no report.
     QVERIFY(clickCourseEnter(home->homeWindow(), KnownCourse,
                              [&] { return rig.manager->currentScenario() == static_cast<IKcScenario*>(speaker); }));
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(speaker));
-    QTRY_COMPARE(answers.count(), 5);
+    QTRY_COMPARE(answers.count(), 6);
     emit m_network->loginManager()->sglLoginStateChanged(LoginStateSignedInElsewhere);
     QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(home));
     QCOMPARE(home->homeProperty(), wayBack(true, false, KnownCourse));

@@ -12,6 +12,8 @@
 #include <kctoastwidget.h>
 #include <kcuser.h>
 #include <kcbasedialog.h>
+#include <kcclassroomservices.h>
+#include <kcnetworkmanager.h>
 #include <kccanvasipctexts.h>
 #include <kcclassschedule.h>
 #include <kccounttimerwgt.h>
@@ -91,27 +93,55 @@ int barCount(KcRightBar* bar)
     return 0;
 }
 
-QStringList reportsOf(const FakeHttpRequester& requester)
+constexpr char kCourseActionApi[] = "api/einteract/courseaction";
+constexpr char kImGroupRemovalApi[] = "api/tandem/destroyim";
+
+// The back-end stand-in the screen reports to through the real network centre, and how many
+// requests it had received when the running test began.
+KcClassroomServices* g_services = nullptr;
+int g_requestsBefore = 0;
+
+// The parameters of the requests of api the back end received in this test, oldest first.
+QList<QJsonObject> requestsOf(const char* api)
+{
+    QList<QJsonObject> found;
+    const QList<QJsonObject> requests = g_services->receivedRequests().mid(g_requestsBefore);
+    for (const QJsonObject& request : requests) {
+        if (request.value("path").toString().endsWith(QLatin1String(api)))
+            found << request.value("params").toObject();
+    }
+    return found;
+}
+
+QString paramText(const QJsonObject& params, const char* key)
+{
+    return params.value(QLatin1String(key)).toVariant().toString();
+}
+
+// The course-action reports received, as "type code course".
+QStringList receivedReports()
 {
     QStringList reports;
-    for (const FakeHttpRequester::Request& request : requester.requests()) {
-        if (!request.params.contains("sa_action_type"))
-            continue;
-        reports << request.params.value("sa_action_type") + " " + request.params.value("sa_code") + " "
-                        + request.params.value("sa_course_id");
+    for (const QJsonObject& params : requestsOf(kCourseActionApi)) {
+        reports << paramText(params, "sa_action_type") + " " + paramText(params, "sa_code") + " "
+                        + paramText(params, "sa_course_id");
     }
     return reports;
 }
 
-// The IM groups asked to be removed, as "api im_id".
-QStringList groupRemovalsOf(const FakeHttpRequester& requester)
+// The IM groups asked to be removed, by "im_id".
+QStringList receivedGroupRemovals()
 {
     QStringList removals;
-    for (const FakeHttpRequester::Request& request : requester.requests()) {
-        if (request.params.contains("im_id"))
-            removals << request.api + " " + request.params.value("im_id");
-    }
+    for (const QJsonObject& params : requestsOf(kImGroupRemovalApi))
+        removals << paramText(params, "im_id");
     return removals;
+}
+
+// Requests not asked for would have arrived by now.
+void settle()
+{
+    QTest::qWait(300);
 }
 
 // The stand-in canvas program beside this test (see kcspeakercanvaspeer.cpp) and its files in
@@ -194,7 +224,7 @@ struct Rig
 {
     explicit Rig(QList<QRect> screens = {kFirstScreen})
         : screens(std::move(screens))
-        , network(&requester)
+        , network(centre.getHttpRequester())
     {
         KcScreenLayout::setInstance(&this->screens);
         local = std::make_unique<KcUser>(kLocalUid, &classroom);
@@ -235,7 +265,9 @@ struct Rig
     KcFixedScreenLayout screens;
     TeachClassRoom classroom;
     TeachEvents events;
-    FakeHttpRequester requester;
+    // The real network centre's requester posts to the back-end stand-in; its state and sign-in
+    // signals are the test's.
+    KcNetWorkManager centre;
     TeachNetwork network;
     TeachActions actions;
     KcScenarioSpeakerTeach scenario;
@@ -257,6 +289,17 @@ private slots:
         qApp->setProperty("scalefactor", 0.5);
         // The local RTC engine starts with a well-formed application id.
         qApp->setProperty("appID", QStringLiteral("0123456789abcdef0123456789abcdef"));
+        m_services = std::make_unique<KcClassroomServices>();
+        QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
+        g_services = m_services.get();
+        qApp->setProperty("HostAddress", m_services->baseUrl());
+        qApp->setProperty("API_CourseAction", QLatin1String(kCourseActionApi));
+        qApp->setProperty("API_IMGroupDestory", QLatin1String(kImGroupRemovalApi));
+    }
+    void cleanupTestCase()
+    {
+        g_services = nullptr;
+        m_services.reset();
     }
     void init()
     {
@@ -264,6 +307,7 @@ private slots:
         qApp->setProperty("VisualizerRunning", false);
         qApp->setProperty("isLocalVideoMute", false);
         qApp->setProperty("uid", QString::number(kLocalUid));
+        g_requestsBefore = g_services->receivedRequests().size();
     }
     void cleanup()
     {
@@ -314,6 +358,7 @@ private slots:
 
 private:
     std::unique_ptr<KcTestRoots> m_roots;
+    std::unique_ptr<KcClassroomServices> m_services;
 };
 
 void TstSpeakerTeach::courseRecordOfTheVisit_data()
@@ -353,13 +398,19 @@ void TstSpeakerTeach::followsTheLessonOnlyWhileCheckedIn()
 {
     QFETCH(int, source);
     Rig rig;
-    rig.add(kFirstUid);
+    KcUser* first = rig.add(kFirstUid);
+    int leftCount = 0;
+    QObject::connect(first, &KcUser::signalUserStatus, [&](UserStatus status) { leftCount += status == UserStatusLeft; });
     bool online = true;
     // Each source fired anew, and what the window did about it.
     const auto fire = [&] {
         switch (source) {
         case 0: emit rig.events.signalOnReceiveUserHandUp(handup(kFirstUid, true)); break;
-        case 1: emit rig.events.signalOnReceiveUserLeave(leave(kFirstUid)); break;
+        case 1:
+            // Present again, so that a leave heard is a change.
+            first->setStatus(UserStatusActive);
+            emit rig.events.signalOnReceiveUserLeave(leave(kFirstUid));
+            break;
         case 2: emit rig.classroom.signalUserJoined(rig.add(kSecondUid + rig.users.size())); break;
         case 3: online = !online; emit rig.network.monitor.sglNetWorkState(online); break;
         default:
@@ -370,9 +421,16 @@ void TstSpeakerTeach::followsTheLessonOnlyWhileCheckedIn()
     const auto effects = [&] {
         switch (source) {
         case 0: return rig.window->handupUsers().size();
+        case 1: return leftCount;
+        case 2: {
+            // Tiles of the classrooms that joined, the own one aside.
+            int joined = 0;
+            for (int uid : rig.window->panel()->getThumbnailUids())
+                joined += uid > kFirstUid ? 1 : 0;
+            return joined;
+        }
         case 3: return rig.classroom.networkStates().size();
-        case 4: return rig.actions.action(kLeave)->triggers.size();
-        default: return rig.window->eventLines().size();
+        default: return rig.actions.action(kLeave)->triggers.size();
         }
     };
     rig.enter();
@@ -625,7 +683,7 @@ void TstSpeakerTeach::oneInteractionAtATime()
     emit rig.events.signalOnReceiveUserHandUp(handup(kSecondUid, true));
 
     rig.window->slotStartInteractive(first);
-    QCOMPARE(reportsOf(rig.requester), QStringList{"9 300201 77"});
+    QTRY_COMPARE(receivedReports(), QStringList{"9 300201 77"});
     QVERIFY(rig.window->interactiveWidget() && rig.window->interactiveWidget()->isVisible());
     QCOMPARE(rig.window->interactiveWidget()->getIKcUser(), first);
     QVERIFY(!first->isHandup() && !second->isHandup());
@@ -637,11 +695,12 @@ void TstSpeakerTeach::oneInteractionAtATime()
     rig.window->slotStartInteractive(second);
     QCOMPARE(shownToasts(), QStringList{"ID_INTERACTION_REMIND_TEXT"});
     QCOMPARE(rig.window->interactiveWidget()->getIKcUser(), first);
-    QCOMPARE(reportsOf(rig.requester).size(), 1);
+    settle();
+    QCOMPARE(receivedReports().size(), 1);
 
     emit rig.window->interactiveWidget()->onCloseBtnClick(first);
     QVERIFY(!rig.window->interactiveWidget());
-    QCOMPARE(reportsOf(rig.requester), (QStringList{"9 300201 77", "10 300201 77"}));
+    QTRY_COMPARE(receivedReports(), (QStringList{"9 300201 77", "10 300201 77"}));
 }
 
 void TstSpeakerTeach::interactionEndsWhenItsClassroomGoes_data()
@@ -672,7 +731,9 @@ void TstSpeakerTeach::interactionEndsWhenItsClassroomGoes()
         emit rig.events.signalOnReceiveUserLeave(leave(kFirstUid));
     QCOMPARE(first->getStatus(), UserStatusLeft);
     QCOMPARE(!rig.window->interactiveWidget(), ends);
-    QCOMPARE(reportsOf(rig.requester).size(), ends ? 2 : 1);
+    QTRY_COMPARE(receivedReports().size(), ends ? 2 : 1);
+    settle();
+    QCOMPARE(receivedReports().size(), ends ? 2 : 1);
     // Only the classroom leaving closes the booth showing it.
     QCOMPARE(rig.window->visualizer()->isOpening(), offline);
     QCOMPARE(qApp->property("VisualizerRunning").toBool(), offline);
@@ -757,7 +818,6 @@ void TstSpeakerTeach::classEnd()
     QFETCH(bool, groupRemoved);
     Rig rig;
     qApp->setProperty("courseid", "C-77");
-    qApp->setProperty("API_IMGroupDestory", "api/tandem/destroyim");
     // Leaving the course forgets it, as the real action does.
     rig.actions.action(kLeave)->onTrigger = [] { qApp->setProperty("courseid", "null"); };
     if (canvasRunning)
@@ -783,8 +843,10 @@ void TstSpeakerTeach::classEnd()
     QCOMPARE(leaves.first(), (QJsonObject{{"kickoff", kickoff}, {"isSpeakerClassOver", speakerClassOver}, {"sc_id", "77"}}));
     QCOMPARE(sentEvents(rig.classroom, "ID_CLASS_OVER").size(), classOverSent ? 1 : 0);
     QVERIFY(!qApp->property("isOnNetCanvas").toBool());
-    QCOMPARE(groupRemovalsOf(rig.requester),
-             groupRemoved ? QStringList{"api/tandem/destroyim C-77"} : QStringList());
+    if (groupRemoved)
+        QTRY_COMPARE(receivedGroupRemovals(), QStringList{"C-77"});
+    settle();
+    QCOMPARE(receivedGroupRemovals(), groupRemoved ? QStringList{"C-77"} : QStringList());
     if (canvasRunning) {
         QTRY_VERIFY_WITH_TIMEOUT(peerLog().contains(closeText), kPeerTimeoutMs);
         QCOMPARE(peerLog(), (QStringList{"start - 0", closeText}));

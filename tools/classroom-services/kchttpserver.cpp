@@ -1,5 +1,6 @@
 #include "kchttpserver.h"
 
+#include "kcconnectionpool.h"
 #include "kcsocketstream.h"
 
 #include <sys/socket.h>
@@ -11,7 +12,27 @@ constexpr const char* FormContentType = "application/x-www-form-urlencoded";
 
 } // namespace
 
+KcHttpServer::KcHttpServer()
+{
+    setWorkers(CPPHTTPLIB_THREAD_POOL_COUNT);
+}
+
+void KcHttpServer::setWorkers(size_t workers)
+{
+    new_task_queue = [this, workers] {
+        auto* pool = new KcConnectionPool(workers, [this](socket_t sock, size_t left) { serveConnection(sock, left); });
+        m_pool = pool;
+        return pool;
+    };
+}
+
 bool KcHttpServer::process_and_close_socket(socket_t sock)
+{
+    serveConnection(sock, keep_alive_max_count_);
+    return true;
+}
+
+void KcHttpServer::serveConnection(socket_t sock, size_t requestsLeft)
 {
     const int readTimeoutMs = int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int writeTimeoutMs = int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
@@ -19,21 +40,29 @@ bool KcHttpServer::process_and_close_socket(socket_t sock)
     KcSocketStream stream(sock, readTimeoutMs, writeTimeoutMs);
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
 
-    bool ok = true;
-    for (size_t left = keep_alive_max_count_; left > 0; --left) {
+    for (size_t left = requestsLeft; left > 0; --left) {
+        // Nothing more yet: the connection waits with the pool's watcher, not on this worker.
+        KcConnectionPool* pool = m_pool;
+        if (pool && !stream.hasPendingInput() && !stopping()) {
+            pool->park(sock, left, idleMs);
+            return;
+        }
         const KcSocketStream::LineResult line = stream.takeRequestLine(idleMs, stopping);
         if (line == KcSocketStream::LineResult::Closed)
             break;
         if (line == KcSocketStream::LineResult::TooLong) {
             static const char refusal[] = "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             stream.write(refusal, sizeof(refusal) - 1);
-            ok = false;
             break;
         }
         bool closed = false;
-        ok = process_request(stream, left == 1 || stopping(), closed, [&stream](httplib::Request& req) {
+        const bool ok = process_request(stream, left == 1 || stopping(), closed, [&stream](httplib::Request& req) {
             if (!stream.query().empty())
                 httplib::detail::parse_query_text(stream.query(), req.params);
+            // Answers are a few bytes on a near network: compressing one costs a compressor's set-up
+            // (hundreds of kilobytes) per answer. Uncompressed answers are always acceptable.
+            const auto encodings = req.headers.equal_range("Accept-Encoding");
+            req.headers.erase(encodings.first, encodings.second);
             // The library parses forms itself only up to 8 kB; the handlers parse them instead.
             const std::string type = req.get_header_value("Content-Type");
             if (type.compare(0, std::char_traits<char>::length(FormContentType), FormContentType) == 0) {
@@ -47,5 +76,4 @@ bool KcHttpServer::process_and_close_socket(socket_t sock)
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
-    return ok;
 }

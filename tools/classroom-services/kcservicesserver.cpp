@@ -17,6 +17,9 @@ constexpr char TestPrefix[] = "/_test/";
 
 // Long enough for a slow client, short enough that a stopped server ends idle connections soon.
 constexpr time_t KeepAliveSeconds = 5;
+// Requests on one connection before it is closed. A closed connection costs the client a new one;
+// kept-alive connections cost nothing while they idle (they hold no worker).
+constexpr size_t KeepAliveRequests = 100000;
 
 QString textOf(const std::string& text)
 {
@@ -35,6 +38,7 @@ KcServicesServer::KcServicesServer(KcRequestRecorder& recorder)
               [this] { return isRunning(); })
 {
     m_http.set_keep_alive_timeout(KeepAliveSeconds);
+    m_http.set_keep_alive_max_count(KeepAliveRequests);
     // Answers go out as header and body writes; with Nagle on, the second waits for a delayed ACK.
     m_http.set_tcp_nodelay(true);
     const auto serve = [this](const httplib::Request& req, httplib::Response& res) { this->serve(req, res); };
@@ -78,8 +82,7 @@ void KcServicesServer::addRoute(const QString& path, Handler handler)
 
 void KcServicesServer::setWorkers(int workers)
 {
-    const size_t count = size_t(workers);
-    m_http.new_task_queue = [count] { return new httplib::ThreadPool(count); };
+    m_http.setWorkers(size_t(workers));
 }
 
 int KcServicesServer::bind(const QString& address, int port)

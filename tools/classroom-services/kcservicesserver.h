@@ -28,8 +28,7 @@ public:
     // path as the clients send it, with or without the leading slash ("api/user/userinfo").
     void addRoute(const QString& path, Handler handler);
 
-    // How many requests are served at once. Each kept-alive connection holds a worker while it
-    // idles, and every classroom's relay keeps two open, so many classrooms need many workers.
+    // How many requests are served at once; connections idling between requests hold no worker.
     void setWorkers(int workers);
 
     // Binds the listening socket; returns the port, or -1.

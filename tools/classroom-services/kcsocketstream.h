@@ -21,6 +21,9 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return m_sock; }
 
+    // Whether bytes of a next request are buffered or can be read now, without waiting.
+    bool hasPendingInput() const { return m_pos < m_buffer.size() || waitReadable(0); }
+
     enum class LineResult { Ready, Closed, TooLong };
     // Waits up to idleMs for the next request line (stopping early once stopRequested() says so),
     // then takes its query off. Ready: the library may read the request now.

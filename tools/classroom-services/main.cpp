@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     parser.addOption(daytimePortOption);
     const QCommandLineOption workersOption(
         QStringLiteral("workers"),
-        QStringLiteral("Requests served at once; each kept-alive connection holds one (default 32)."),
+        QStringLiteral("Requests served at once; connections idling between requests hold none (default 32)."),
         QStringLiteral("N"), QStringLiteral("32"));
     parser.addOption(workersOption);
     parser.process(app);

@@ -1,6 +1,10 @@
 #include "kcclassprobecommands.h"
 
+#include "ikcclassroommanager.h"
+#include "ikcuser.h"
+#include "kcbasevideowidget.h"
 #include "kccentercefwidget.h"
+#include "kcenginefactory.h"
 #include "kcprobeserver.h"
 #include "kcsystemclock.h"
 #include "rtctestcontrol.h"
@@ -81,6 +85,48 @@ QJsonArray rtcEngines()
     return engines;
 }
 
+// The lesson's participants as the classroom manager holds them; none before the first lesson.
+QJsonArray users()
+{
+    QJsonArray list;
+    IKcClassRoomManager* manager = KcEngineFactory::classroomManager();
+    if (!manager)
+        return list;
+    const QMap<unsigned, IKcUser*> all = manager->getUsers();
+    for (IKcUser* user : all) {
+        list.append(QJsonObject{{"uid", user->getUid()},
+                                {"role", user->getRole()},
+                                {"status", int(user->getStatus())},
+                                {"hand", user->isHandup()},
+                                {"audioMuted", user->isAudioMuted()},
+                                {"videoMuted", user->isVideoMuted()},
+                                {"source", user->getCurrentVideoSource()}});
+    }
+    return list;
+}
+
+// Every video tile on screen: its window, the widget holding it and the participant it shows
+// (-1: nobody).
+QJsonArray tiles()
+{
+    QJsonArray list;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (KcBaseVideoWidget* tile : top->findChildren<KcBaseVideoWidget*>()) {
+            if (!tile->isVisible())
+                continue;
+            IKcUser* user = tile->getIKcUser();
+            const QWidget* holder = tile->parentWidget();
+            list.append(QJsonObject{{"window", className(top)},
+                                    {"objectName", tile->objectName()},
+                                    {"holder", holder ? className(holder) : QString()},
+                                    {"uid", user ? user->getUid() : -1}});
+        }
+    }
+    return list;
+}
+
 QJsonObject state(const QJsonObject&)
 {
     QJsonObject properties;
@@ -94,6 +140,8 @@ QJsonObject state(const QJsonObject&)
     return QJsonObject{{"scenario", qApp->property("currentScenarioId").toString()},
                        {"properties", properties},
                        {"windows", windows},
+                       {"users", users()},
+                       {"tiles", tiles()},
                        {"rtc", rtcEngines()}};
 }
 
