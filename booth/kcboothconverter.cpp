@@ -86,31 +86,37 @@ int KcBoothConverter::convert(const void* src, int len, const KcVideoFrame& dst)
     if (m_decoded.empty() || m_rotated.empty())
         return -1;
 
-    const Planes decoded = packed(m_decoded, m_width, m_height);
-    const bool known = m_fourcc == KcCapture::FourCC_MJPG || m_fourcc == KcCapture::FourCC_YUY2;
-    if (known && !decode(sample, len, decoded))
-        return 0; // the destination keeps its picture
-
     const int degrees = m_rotation.load();
+    const bool sideways = degrees == 90 || degrees == 270;
+    Planes decoded = packed(m_decoded, m_width, m_height);
+    QSize size(m_width, m_height);
+    const bool known = m_fourcc == KcCapture::FourCC_MJPG || m_fourcc == KcCapture::FourCC_YUY2;
+    if (known) {
+        size = decodeCovering(sample, len, decoded, dst, degrees);
+        if (size.isEmpty())
+            return 0; // the destination keeps its picture
+        decoded = packed(m_decoded, size.width(), size.height());
+    }
+    const int width = size.width();
+    const int height = size.height();
+
     if (degrees == 0) {
         libyuv::I420Scale(decoded.y, decoded.yStride, decoded.u, decoded.uStride, decoded.v,
-                          decoded.vStride, m_width, m_height, dst.yBuffer, dst.yStride,
-                          dst.uBuffer, dst.uStride, dst.vBuffer, dst.vStride, dst.width, dst.height,
+                          decoded.vStride, width, height, dst.yBuffer, dst.yStride, dst.uBuffer,
+                          dst.uStride, dst.vBuffer, dst.vStride, dst.width, dst.height,
                           libyuv::kFilterLinear);
         return 0;
     }
-    const bool sideways = degrees == 90 || degrees == 270;
-    const Planes rotated = sideways ? packed(m_rotated, m_height, m_width)
-                                    : packed(m_rotated, m_width, m_height);
+    const Planes rotated = sideways ? packed(m_rotated, height, width) : packed(m_rotated, width, height);
     libyuv::I420Rotate(decoded.y, decoded.yStride, decoded.u, decoded.uStride, decoded.v,
                        decoded.vStride, rotated.y, rotated.yStride, rotated.u, rotated.uStride,
-                       rotated.v, rotated.vStride, m_width, m_height, rotationMode(degrees));
+                       rotated.v, rotated.vStride, width, height, rotationMode(degrees));
     if (sideways) {
-        fitRotated(rotated, dst);
+        fitRotated(rotated, QSize(height, width), dst);
     } else {
         libyuv::I420Scale(rotated.y, rotated.yStride, rotated.u, rotated.uStride, rotated.v,
-                          rotated.vStride, m_width, m_height, dst.yBuffer, dst.yStride,
-                          dst.uBuffer, dst.uStride, dst.vBuffer, dst.vStride, dst.width, dst.height,
+                          rotated.vStride, width, height, dst.yBuffer, dst.yStride, dst.uBuffer,
+                          dst.uStride, dst.vBuffer, dst.vStride, dst.width, dst.height,
                           libyuv::kFilterLinear);
     }
     return 0;
@@ -149,11 +155,39 @@ bool KcBoothConverter::decode(const std::uint8_t* src, int len, const Planes& to
     return false; // another FourCC: nothing to decode
 }
 
-void KcBoothConverter::fitRotated(const Planes& from, const KcVideoFrame& dst)
+QSize KcBoothConverter::decodeCovering(const std::uint8_t* src, int len, const Planes& to,
+                                       const KcVideoFrame& dst, int degrees)
 {
-    // The rotated picture is H wide and W tall; it keeps its aspect ratio, centred.
-    const int fromWidth = m_height;
-    const int fromHeight = m_width;
+    const bool sideways = degrees == 90 || degrees == 270;
+    const QSize size = m_fourcc == KcCapture::FourCC_MJPG
+        ? KcScaledJpegDecoder::reducedSize(m_width, m_height, sideways ? dst.height : dst.width,
+                                           sideways ? dst.width : dst.height)
+        : QSize(m_width, m_height);
+    if (size == QSize(m_width, m_height))
+        return decode(src, len, to) ? size : QSize();
+
+    KcVideoFrame reduced;
+    reduced.width = size.width();
+    reduced.height = size.height();
+    const Planes planes = packed(m_decoded, size.width(), size.height());
+    reduced.yBuffer = planes.y;
+    reduced.uBuffer = planes.u;
+    reduced.vBuffer = planes.v;
+    reduced.yStride = planes.yStride;
+    reduced.uStride = planes.uStride;
+    reduced.vStride = planes.vStride;
+    if (m_jpeg.decode(src, len, m_width, m_height, size, reduced))
+        return size;
+    // A layout the reduced path does not take (grey, 4:1:1, ...) or a damaged sample: the full
+    // decode decides, and warns.
+    return decode(src, len, to) ? QSize(m_width, m_height) : QSize();
+}
+
+void KcBoothConverter::fitRotated(const Planes& from, const QSize& fromSize, const KcVideoFrame& dst)
+{
+    // The rotated picture keeps its aspect ratio, centred.
+    const int fromWidth = fromSize.width();
+    const int fromHeight = fromSize.height();
     if (qint64(dst.height) * fromWidth < qint64(dst.width) * fromHeight) {
         // Narrower than the destination: full height, the side columns stay as they are.
         const int width = int(qint64(dst.height) * fromWidth / fromHeight);

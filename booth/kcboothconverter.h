@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kcbooth_global.h"
+#include "kcscaledjpegdecoder.h"
 
 #include <kcvideoframe.h>
 
@@ -13,7 +14,8 @@
 // Turns one captured booth sample (MJPG or packed YUY2 of the chosen format) into an I420 picture
 // of the caller's size, rotated by the set rotation. A picture of the captured size is decoded
 // straight into the caller's planes, unrotated; any other size goes through two buffers kept per
-// format. A format change waits for a running conversion, so a sample is never converted with
+// format, an MJPG sample decoded there at the smallest reduced size that still covers the
+// caller's picture. A format change waits for a running conversion, so a sample is never converted with
 // buffers of another format; the capture thread is the only converter, so the lock is uncontended.
 class KCBOOTH_EXPORT KcBoothConverter
 {
@@ -43,7 +45,11 @@ private:
 
     static Planes packed(std::vector<std::uint8_t>& buffer, int width, int height);
     bool decode(const std::uint8_t* src, int len, const Planes& to);
-    void fitRotated(const Planes& from, const KcVideoFrame& dst);
+    // Decodes into the conversion buffer at a size covering dst turned by degrees; the size
+    // decoded, empty when nothing was.
+    QSize decodeCovering(const std::uint8_t* src, int len, const Planes& to, const KcVideoFrame& dst,
+                         int degrees);
+    void fitRotated(const Planes& from, const QSize& fromSize, const KcVideoFrame& dst);
     void warnOnce(const char* what);
 
     QMutex m_mutex;
@@ -54,5 +60,6 @@ private:
     bool m_warned = false; // one warning per format, not one per sample
     std::vector<std::uint8_t> m_decoded; // the sample at the captured size
     std::vector<std::uint8_t> m_rotated;
+    KcScaledJpegDecoder m_jpeg;
     std::atomic<int> m_rotation {0};
 };

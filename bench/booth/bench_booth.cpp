@@ -2,8 +2,9 @@
 // cannot do without, measured on its own in the same run:
 //  - BM_MjpgToI420: libyuv's decode of a 1920x1080 MJPG test-card sample into I420, the floor.
 //  - BM_ConvertMjpg/<width>/<height>/<rotation>: the booth's convert of that sample into 640x360
-//    (rotation 0 and 90) and into 1920x1080 (decoded straight into the destination); the goal
-//    at rotation 0 is at most 1.15 times the floor.
+//    (rotation 0 and 90: decoded at half size out of the JPEG's transform, then scaled) and into
+//    1920x1080 (decoded straight into the destination); the goal at rotation 0 is at most 1.15
+//    times the floor.
 //  - BM_Yuy2ToI420Scale: libyuv's YUY2ToI420 of a 2592x1944 sample plus I420Scale to 640x360, the
 //    floor of BM_ConvertYuy2, the booth's convert of the same sample.
 //  - BM_QueuePushPop: one sample of the 1920x1080 MJPG size through the frame queue, against

@@ -9,6 +9,10 @@
 
 #include <QtTest>
 
+#include <turbojpeg.h>
+
+#include <vector>
+
 using KcCapture::Capability;
 using KcCapture::FourCC_MJPG;
 using KcCapture::FourCC_YUY2;
@@ -22,6 +26,27 @@ const std::uint32_t FourCC_NV12 = KcCapture::fourCC('N', 'V', '1', '2');
 const std::uint32_t FourCC_H264 = KcCapture::fourCC('H', '2', '6', '4');
 constexpr unsigned char kMarker = 7; // what the destination held before the conversion
 
+// The test card's JPEG (4:2:2, as cameras send it) compressed again with another chroma layout.
+QByteArray recompressed(const QByteArray& jpeg, int width, int height, int subsampling)
+{
+    QByteArray out;
+    tjhandle decompressor = tjInitDecompress();
+    tjhandle compressor = tjInitCompress();
+    std::vector<unsigned char> rgb(size_t(width) * height * 3);
+    unsigned char* compressed = nullptr;
+    unsigned long size = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    if (tjDecompress2(decompressor, bytes, jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB, 0) == 0
+        && tjCompress2(compressor, rgb.data(), width, 0, height, TJPF_RGB, &compressed, &size,
+                       subsampling, 90, 0)
+            == 0)
+        out = QByteArray(reinterpret_cast<const char*>(compressed), int(size));
+    tjFree(compressed);
+    tjDestroy(compressor);
+    tjDestroy(decompressor);
+    return out;
+}
+
 QByteArray sample(const QString& kind, std::uint32_t fourcc, int width, int height)
 {
     if (fourcc == FourCC_YUY2)
@@ -29,6 +54,12 @@ QByteArray sample(const QString& kind, std::uint32_t fourcc, int width, int heig
     if (kind == "other size")
         return KcTestCard::mjpg(width / 2, height / 2, 0);
     const QByteArray jpeg = KcTestCard::mjpg(width, height, 0);
+    if (kind == "card 4:2:0")
+        return recompressed(jpeg, width, height, TJSAMP_420);
+    if (kind == "card 4:4:4")
+        return recompressed(jpeg, width, height, TJSAMP_444);
+    if (kind == "card grey")
+        return recompressed(jpeg, width, height, TJSAMP_GRAY);
     return kind == "truncated" ? jpeg.left(jpeg.size() / 2) : jpeg;
 }
 
@@ -174,7 +205,8 @@ void TestBoothFrames::convert_data()
     QTest::addColumn<std::uint32_t>("fourcc"); // 0: no format chosen yet
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::addColumn<QString>("sample"); // "card", "truncated", "other size"
+    QTest::addColumn<QString>("sample"); // "card" (4:2:2), "card 4:2:0", "card 4:4:4", "card grey",
+                                         // "truncated", "other size"
     QTest::addColumn<int>("rotation");
     QTest::addColumn<QSize>("destination");
     QTest::addColumn<int>("result");
@@ -186,6 +218,11 @@ void TestBoothFrames::convert_data()
     QTest::newRow("no format yet") << 0u << 0 << 0 << "card" << 0 << hd << -1 << QRect() << 0 << false;
     QTest::newRow("MJPG scaled") << FourCC_MJPG << 1920 << 1080 << "card" << 0 << hd << 0
                                  << QRect(0, 0, 640, 360) << 0 << false;
+    // Much smaller than the capture: decoded at a reduced size, whatever the chroma layout.
+    QTest::newRow("MJPG 4:2:0 scaled") << FourCC_MJPG << 1920 << 1080 << "card 4:2:0" << 0 << hd << 0
+                                       << QRect(0, 0, 640, 360) << 0 << false;
+    QTest::newRow("MJPG 4:4:4 at 270") << FourCC_MJPG << 1920 << 1080 << "card 4:4:4" << 270
+                                       << QSize(360, 640) << 0 << QRect(0, 0, 360, 640) << 270 << false;
     QTest::newRow("MJPG at 90: 202 wide at column 219")
         << FourCC_MJPG << 1920 << 1080 << "card" << 90 << hd << 0 << QRect(219, 0, 202, 360) << 90 << false;
     QTest::newRow("MJPG at 180") << FourCC_MJPG << 1920 << 1080 << "card" << 180 << hd << 0
