@@ -64,6 +64,10 @@ function(kc_add_qt_test name)
   # The rule separator is escaped: unescaped, CMake splits the variable in two and Qt's own
   # debug output (every X event) floods the test logs.
   set(env "QT_LOGGING_RULES=*.debug=true\\;qt.*.debug=false")
+  # No session bus on a test display: without an address libdbus forks to start one when Qt
+  # connects (accessibility, platform theme), and under the sanitizers that child can hang in the
+  # allocator, holding up the program's start.
+  list(APPEND env "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")
   if(ARG_DISPLAY STREQUAL "offscreen")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

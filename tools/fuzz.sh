@@ -55,7 +55,9 @@ run_one() {
   local log=$build/fuzz-logs/$name.log
   local start=$SECONDS
   mkdir -p "$corpus"
-  if (cd "$build/fuzz-artifacts" && nice "$program" "${limit[@]}" -timeout=1 -detect_leaks=1 -print_final_stats=1 \
+  # Not niced: the time limit is wall-clock time, and a niced harness beside other work on the
+  # machine waits long enough for an input of a few milliseconds to be reported as a hang.
+  if (cd "$build/fuzz-artifacts" && "$program" "${limit[@]}" -timeout=1 -detect_leaks=1 -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$name-" "$corpus" "$root/tests/fuzz/corpus/$name") > "$log" 2>&1; then
     echo "=== fuzz: $name passed: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') runs in $((SECONDS - start)) s"
     return 0

@@ -15,6 +15,10 @@ build_dir=$(bash "$root/tools/build.sh" "$@" | tail -n 1)
 # QtWebEngine refuses its sandbox as root; tests and CI run as root.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"
+# No session bus on a test display: without an address, Qt's D-Bus connection (accessibility,
+# platform theme) has libdbus fork to start one, and under the sanitizers that child can hang in
+# the allocator and with it the program's start.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent"
 
 ctest_args=(--output-on-failure -j"$(nproc)")
 if [ "${1:-}" = "--sanitize=thread" ]; then

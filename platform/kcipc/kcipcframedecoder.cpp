@@ -47,8 +47,8 @@ QStringList KcIpcFrameDecoder::feed(const QByteArray& bytes)
             continue;
         }
         if (quint64(m_buffer.size() - pos - kFrameHeaderBytes) < length) {
-            // Wait for the rest; room for it at once spares the copies of a large text.
-            m_buffer.reserve(pos + kFrameHeaderBytes + int(length));
+            // Wait for the rest. The buffer grows as bytes arrive, never to the size a peer only
+            // announced: a header alone must not make us hold up to the limit in memory.
             break;
         }
         QString text;

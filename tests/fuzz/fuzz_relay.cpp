@@ -4,6 +4,7 @@
 // numbers and texts.
 #include "kcfuzzapp.h"
 #include "kcfuzzhttpserver.h"
+#include "kcjsontext.h"
 #include "kcwebdatacommunite.h"
 #include "mqttclient.h"
 
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KC_FUZZ_CHECK(KcFuzzApp::waitUntil([&] { return !ready.isEmpty(); }, 5000));
     // Each fetched message is one of the answer's members: a number as its name, its text as value.
     const QMap<qint64, QString> received = communite->mReceiveData();
-    const QJsonObject fetched = QJsonDocument::fromJson(payload).object().value("data").toObject();
+    // Read as the relay reads it: Qt's own parser leaks on a key given twice.
+    const QJsonObject fetched = KcJsonText::parse(payload).object().value("data").toObject();
     for (auto it = received.constBegin(); it != received.constEnd(); ++it) {
         bool found = false;
         for (auto member = fetched.constBegin(); !found && member != fetched.constEnd(); ++member)

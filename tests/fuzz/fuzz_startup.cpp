@@ -1,6 +1,7 @@
 // What a start hands the classroom program: its arguments (the input up to the first newline,
 // split at NUL bytes) and, for an instance already running, the message a later start sends over
-// the single-instance socket (the rest of the input, written in reads of the first byte's size).
+// the single-instance socket (the rest of the input, written in pieces of the first byte's size,
+// at most 64 of them).
 // A whole, well-formed message must arrive as sent.
 #include "kcfuzzapp.h"
 #include "kctandemapp.h"
@@ -9,6 +10,8 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +29,13 @@ QtLocalPeer* firstInstance(QString* received, bool* arrived)
     return peer;
 }
 
+// Every read costs a turn of both event loops; more pieces than this find nothing new in a long
+// message and would only make one input outlast its time limit.
+constexpr int kMaxPieces = 64;
+
 void sendRaw(QtLocalPeer* peer, const QByteArray& bytes, int step, const bool& arrived)
 {
+    step = std::max(step, (bytes.size() + kMaxPieces - 1) / kMaxPieces);
     QLocalSocket socket;
     socket.connectToServer(peer->socketName());
     KC_FUZZ_CHECK(socket.waitForConnected(1000));

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -268,6 +269,7 @@ public:
     }
 
     IKcClassRoomManager* classroom() const { return m_classroom; }
+    KcEventHandler* handler() const { return m_handler.get(); }
     IKcNetWorkManager* network() const { return KcWirehub::getInst(nullptr); }
     kcrtc::RtcTestControl& rtc() const { return *m_rtc; }
     KcVideoProfileGate* gate() const { return static_cast<KcClassRoomManager*>(m_classroom)->profileGate(); }
@@ -815,16 +817,19 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<bool>("start");
         QTest::addColumn<QString>("hd");
-        QTest::addColumn<bool>("visualizer");
+        QTest::addColumn<QString>("running"); // "visualizer", "booth" (this classroom's source) or ""
         QTest::addColumn<QSize>("encoder"); // invalid: left as it was
         QTest::addColumn<int>("clientRole"); // 1 broadcaster, 2 audience
-        QTest::newRow("own start HD") << kOwnUid << true << "true" << false << QSize(1920, 1080) << 1;
-        QTest::newRow("own start") << kOwnUid << true << "false" << false << QSize(1280, 720) << 1;
-        QTest::newRow("own start visualizer") << kOwnUid << true << "true" << true << QSize() << 1;
-        QTest::newRow("own end") << kOwnUid << false << "true" << false << QSize(640, 360) << 2;
-        QTest::newRow("own end visualizer") << kOwnUid << false << "false" << true << QSize() << 2;
-        QTest::newRow("other start") << kOtherUid << true << "true" << false << QSize() << 2;
-        QTest::newRow("other end") << kOtherUid << false << "true" << false << QSize() << 2;
+        QTest::newRow("own start HD") << kOwnUid << true << "true" << "" << QSize(1920, 1080) << 1;
+        QTest::newRow("own start") << kOwnUid << true << "false" << "" << QSize(1280, 720) << 1;
+        QTest::newRow("own start visualizer") << kOwnUid << true << "true" << "visualizer" << QSize() << 1;
+        // The booth source holds the profile only when the interaction ends.
+        QTest::newRow("own start booth") << kOwnUid << true << "true" << "booth" << QSize(1920, 1080) << 1;
+        QTest::newRow("own end") << kOwnUid << false << "true" << "" << QSize(640, 360) << 2;
+        QTest::newRow("own end visualizer") << kOwnUid << false << "false" << "visualizer" << QSize() << 2;
+        QTest::newRow("own end booth") << kOwnUid << false << "false" << "booth" << QSize() << 2;
+        QTest::newRow("other start") << kOtherUid << true << "true" << "" << QSize() << 2;
+        QTest::newRow("other end") << kOtherUid << false << "true" << "" << QSize() << 2;
     }
 
     void interactionEncoder()
@@ -832,19 +837,25 @@ private slots:
         QFETCH(int, target);
         QFETCH(bool, start);
         QFETCH(QString, hd);
-        QFETCH(bool, visualizer);
+        QFETCH(QString, running);
         QFETCH(QSize, encoder);
         QFETCH(int, clientRole);
         RealLesson* real = realLesson();
         QVERIFY(real);
         Lesson lesson;
         QScopedPointer<KcScenarioListenerTeachWindow> window(openRealWindow(lesson, *real));
+        IKcUser* local = real->classroom()->getLocalUser();
+        QVERIFY(local);
+        const QString source = local->getCurrentVideoSource();
+        const auto restoreSource = qScopeGuard([local, source] { local->switchVideoSource(source, false); });
+        if (running == QLatin1String("booth"))
+            local->switchVideoSource(QStringLiteral("ID_VIDEO_SCENARIO_BOOTH"), false);
         // An interaction that ends began first; each step starts with the encoder settled.
         if (!start)
             window->slotOnRecevieInteractiveMsg(message({{"uid", target}, {"isStart", true}, {"isBroadcaster", true}}));
         QTRY_VERIFY_WITH_TIMEOUT(real->gate()->isOpen(), kLessonWaitMs);
         setApp("isHD", hd);
-        setApp("VisualizerRunning", visualizer);
+        setApp("VisualizerRunning", running == QLatin1String("visualizer"));
         kcrtc::RtcTestControl::clearCalls();
         window->slotOnRecevieInteractiveMsg(message(
                 {{"uid", target}, {"isStart", start}, {"isBroadcaster", start}, {"isMuteAudio", !start}, {"isMuteVideo", false}}));
@@ -857,6 +868,71 @@ private slots:
             QVERIFY2(configured.isEmpty(), qPrintable(configured.join(' ')));
         }
         QCOMPARE(real->rtc().clientRole(), clientRole);
+    }
+
+    void lessonEventsThroughTheHandler_data()
+    {
+        QTest::addColumn<QString>("eventId");
+        QTest::addColumn<QJsonObject>("property");
+        QTest::newRow("another classroom's interaction") << "ID_USER_INTERACTIVE"
+                                                         << QJsonObject{{"uid", kOtherUid}, {"isStart", true}};
+        QTest::newRow("the speaker classroom leaves") << "ID_USER_LEAVED" << QJsonObject{{"uid", kSpeakerUid}};
+        QTest::newRow("whiteboard stopped") << "ID_STOP_LISTENER_WHITEBOARD" << QJsonObject();
+        QTest::newRow("class over") << "ID_CLASS_OVER" << QJsonObject{{"uid", kSpeakerUid}};
+    }
+
+    // The lesson's events, dispatched by the real event handler, reach the checked-in screen and
+    // no longer after check-out.
+    void lessonEventsThroughTheHandler()
+    {
+        QFETCH(QString, eventId);
+        QFETCH(QJsonObject, property);
+        RealLesson* real = realLesson();
+        QVERIFY(real);
+        Lesson lesson;
+        KcScenarioListenerTeach scenario;
+        scenario.setActionManager(&lesson.actions);
+        scenario.setClassRoomManager(real->classroom());
+        scenario.setNetWorkManager(real->network());
+        scenario.setEventHandler(real->handler());
+        scenario.setEventCenter(&lesson.center);
+        scenario.initScenario();
+        QScopedPointer<QWidget> shown(scenario.getScenarioMainWindow());
+        auto* window = qobject_cast<KcScenarioListenerTeachWindow*>(shown.data());
+        QVERIFY(window);
+        IKcUser* speaker = real->classroom()->getUser(kSpeakerUid);
+        QVERIFY(speaker);
+        // The lesson as the other cases of the real lesson expect it again.
+        const auto reset = [&] {
+            real->classroom()->setInteractiveUid(-1);
+            speaker->setStatus(UserStatusActive);
+            lesson.actions.action("ID_SCENARIO_LEAVE_CLASSROOM")->triggers.clear();
+        };
+        const auto resetAtTheEnd = qScopeGuard(reset);
+        const auto effect = [&] {
+            if (eventId == QLatin1String("ID_USER_INTERACTIVE"))
+                return real->classroom()->getInteractiveUid() == kOtherUid;
+            if (eventId == QLatin1String("ID_USER_LEAVED"))
+                return speaker->getStatus() == UserStatusLeft;
+            if (eventId == QLatin1String("ID_STOP_LISTENER_WHITEBOARD"))
+                return !QCoreApplication::instance()->property("isOnNetCanvas").toBool();
+            return !lesson.actions.action("ID_SCENARIO_LEAVE_CLASSROOM")->triggers.isEmpty();
+        };
+        const QJsonObject event{{"eventid", eventId}, {"from", "ID_APP_PLEXROOM"}, {"platform", "windows"},
+                                {"property", property}};
+        for (bool checkedIn : {true, false}) {
+            reset();
+            setApp("isOnNetCanvas", true);
+            QVERIFY(!effect());
+            if (checkedIn) {
+                scenario.checkInScenario(QJsonObject{{"property", record("2", "1")}});
+                scenario.showScenario();
+            }
+            real->handler()->dispatchEvent(event);
+            QCOMPARE(effect(), checkedIn);
+            scenario.checkOutScenario();
+            scenario.hideScenario();
+        }
     }
 
     void leaving_data()
@@ -962,20 +1038,37 @@ private slots:
 
     void canvasOpenStartsOrMessagesTheProgram_data()
     {
-        QTest::addColumn<bool>("running");
-        QTest::newRow("program running") << true;
-        QTest::newRow("program started") << false;
+        QTest::addColumn<QString>("runs"); // "ours", "another classroom's" or ""
+        QTest::newRow("program running") << "ours";
+        QTest::newRow("program started") << "";
+        // Two classrooms on one machine: the other's program is not this classroom's.
+        QTest::newRow("another classroom's program running") << "another classroom's";
     }
 
     void canvasOpenStartsOrMessagesTheProgram()
     {
-        QFETCH(bool, running);
+        QFETCH(QString, runs);
+        const bool running = runs == QLatin1String("ours");
         Lesson lesson;
         CanvasPeer peer;
         QScopedPointer<KcScenarioListenerTeachWindow> window(openWindow(lesson, record("2", "1")));
         window->canvasLink()->setProgramPath(QStringLiteral(KC_LISTENER_CANVAS_PEER));
         if (running)
             QVERIFY(peer.start(QStringLiteral(KC_LISTENER_CANVAS_PEER)));
+        // Another classroom's copy: the same program with its own runtime root, running once exec'd.
+        QTemporaryDir otherRoots;
+        QProcess other;
+        if (runs == QLatin1String("another classroom's")) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("KC_RUNTIME_DIR"), otherRoots.path() + "/run");
+            other.setProcessEnvironment(environment);
+            other.start(QStringLiteral(KC_LISTENER_CANVAS_PEER), QStringList());
+            QVERIFY(other.waitForStarted());
+        }
+        const auto endOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
         QCOMPARE(window->isNetCanvasExeExist(QLatin1String(kCanvasImage)), running);
         const int startsBefore = peer.starts.size();
         const QJsonObject event = whiteboardOpen({{"initOpen", true}, {"slideID", ""}, {"proportion", "4:3"}});
@@ -1125,7 +1218,9 @@ private slots:
             window->slotOnUserLeave(message({{"uid", kSpeakerUid}}));
         else
             window->leaveClassroom(false);
-        // The network notice goes whether or not the program runs, and closes the record.
+        // The network notice goes whether or not the program runs, and closes the record; a repeated
+        // report sends nothing.
+        window->slotInternetStatusChanged(false);
         window->slotInternetStatusChanged(false);
         const QString notice = compact({{"eventid", "ID_NETWORK_CHANGED_LISTENER_NETCANVAS_SHOW_EXIT_BUTTON"}, {"isShow", true}});
         const QStringList expected = closing.isEmpty() ? QStringList{notice} : QStringList{closing, notice};

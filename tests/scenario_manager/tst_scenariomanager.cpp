@@ -235,6 +235,13 @@ struct Rig
 
     ~Rig()
     {
+        // The program's screens live for the whole run, the services the manager made only as long as
+        // it does: the screen a test stopped in is checked out and hidden first, as a switch away
+        // does, or its class schedule would later end the class on a deleted event centre.
+        if (IKcScenario* current = manager->currentScenario()) {
+            current->checkOutScenario();
+            current->hideScenario();
+        }
         manager.reset();
         qDeleteAll(made);
     }

@@ -4,6 +4,7 @@
 #include <fakehttprequester.h>
 #include <kcextendscreenthumbnail.h>
 #include <kcextendscreenthumbnailwidget.h>
+#include <kceventhandler.h>
 #include <kcinteractivewidget.h>
 #include <kcrightbar.h>
 #include <kcscenariospeakerteach.h>
@@ -188,6 +189,28 @@ bool startPeer()
     return QTest::qWaitFor([] { return peerLog().contains("start - 0"); }, kPeerTimeoutMs);
 }
 
+// Another classroom's canvas program: the same program under another runtime root, listening.
+// Its process id, or 0.
+qint64 startOtherClassroomsPeer(const QString& root)
+{
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationDirPath() + "/" + kCanvasProgram);
+    process.setArguments({"-", "0"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KC_RUNTIME_DIR", root);
+    process.setProcessEnvironment(environment);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return 0;
+    const bool listening = QTest::qWaitFor(
+        [&root] {
+            QFile log(root + "/canvaspeer.log");
+            return log.open(QIODevice::ReadOnly) && log.readAll().contains("start - 0");
+        },
+        kPeerTimeoutMs);
+    return listening ? pid : 0;
+}
+
 void endPeers()
 {
     while (const qint64 pid = KcSiblingProcess::find(kCanvasProgram)) {
@@ -321,6 +344,8 @@ private slots:
     void courseRecordOfTheVisit();
     void followsTheLessonOnlyWhileCheckedIn_data();
     void followsTheLessonOnlyWhileCheckedIn();
+    void lessonEventsThroughTheHandler_data();
+    void lessonEventsThroughTheHandler();
     void visitsShareOneWindow();
     void eventCentreGetsTheStateMonitor_data();
     void eventCentreGetsTheStateMonitor();
@@ -440,6 +465,47 @@ void TstSpeakerTeach::followsTheLessonOnlyWhileCheckedIn()
     rig.scenario.hideScenario();
     fire();
     QCOMPARE(effects(), 1);
+}
+
+void TstSpeakerTeach::lessonEventsThroughTheHandler_data()
+{
+    QTest::addColumn<QJsonObject>("event");
+    QTest::newRow("hand-up") << handup(kFirstUid, true);
+    QTest::newRow("leave") << leave(kFirstUid);
+    QTest::newRow("booth of this classroom")
+        << QJsonObject{{"eventid", "ID_SWITCH_VIDEO_SOURCE"},
+                       {"property", QJsonObject{{"uid", kLocalUid}, {"videoSource", kBooth}}}};
+}
+
+// The lesson's events, dispatched by the program's event handler, reach the checked-in screen and
+// no longer after check-out.
+void TstSpeakerTeach::lessonEventsThroughTheHandler()
+{
+    QFETCH(QJsonObject, event);
+    Rig rig;
+    KcEventHandler handler(&rig.classroom, &rig.actions, static_cast<KcIM*>(nullptr));
+    rig.scenario.setEventHandler(&handler);
+    KcUser* first = rig.add(kFirstUid);
+    const QString id = event.value("eventid").toString();
+    const auto effect = [&] {
+        if (id == "ID_USER_HANDUP")
+            return !rig.window->handupUsers().isEmpty();
+        if (id == "ID_USER_LEAVED")
+            return first->getStatus() == UserStatusLeft;
+        return qApp->property("VisualizerRunning").toBool();
+    };
+    for (bool checkedIn : {true, false}) {
+        rig.window->slotOnUserHandup(handup(kFirstUid, false));
+        first->setStatus(UserStatusActive);
+        qApp->setProperty("VisualizerRunning", false);
+        QVERIFY(!effect());
+        if (checkedIn)
+            rig.enter();
+        handler.dispatchEvent(event);
+        QCOMPARE(effect(), checkedIn);
+        rig.scenario.checkOutScenario();
+        rig.scenario.hideScenario();
+    }
 }
 
 void TstSpeakerTeach::visitsShareOneWindow()
@@ -855,22 +921,37 @@ void TstSpeakerTeach::classEnd()
 
 void TstSpeakerTeach::openWhiteboard_data()
 {
-    QTest::addColumn<bool>("running");
-    QTest::newRow("canvas program started by the screen") << false;
-    QTest::newRow("canvas program already running") << true;
+    QTest::addColumn<QString>("running"); // "ours", "another classroom's" or ""
+    QTest::newRow("canvas program started by the screen") << "";
+    QTest::newRow("canvas program already running") << "ours";
+    // Two classrooms on one machine: the other's program is not this classroom's.
+    QTest::newRow("another classroom's canvas program running") << "another classroom's";
 }
 
 // The teacher opens the whiteboard; the canvas program answers as it does.
 void TstSpeakerTeach::openWhiteboard()
 {
-    QFETCH(bool, running);
-    Rig rig;
+    QFETCH(QString, running);
+    // Declared first: the window, ended with the rig, must not outlive the centre it calls.
     TeachEventCenter center;
+    Rig rig;
     rig.window->setEventCenter(&center);
     rig.enter();
     qApp->setProperty("canvasWidth", -1);
-    if (running)
+    if (running == "ours")
         QVERIFY(startPeer());
+    QTemporaryDir otherRoots;
+    qint64 other = 0;
+    // Without its runtime root it would end by itself, later.
+    const auto endOther = qScopeGuard([&other] {
+        if (other)
+            ::kill(pid_t(other), SIGKILL);
+    });
+    if (running == "another classroom's") {
+        other = startOtherClassroomsPeer(otherRoots.path() + "/run");
+        QVERIFY(other);
+        QVERIFY(!KcSiblingProcess::find(kCanvasProgram));
+    }
     emit rig.window->panel()->signalOpenNetCanvas();
     QVERIFY(qApp->property("isOnNetCanvas").toBool());
     QCOMPARE(center.netCanvasOpen, QList<bool>{true});
@@ -879,7 +960,7 @@ void TstSpeakerTeach::openWhiteboard()
     QTRY_COMPARE_WITH_TIMEOUT(center.historyRequests, 1, kPeerTimeoutMs);
     const QStringList log = peerLog();
     QCOMPARE(log.filter(QRegularExpression("^start ")),
-             QStringList{running ? "start - 0" : "start ID_SPEAKER_OPEN_NETCANVAS 200101"});
+             QStringList{running == "ours" ? "start - 0" : "start ID_SPEAKER_OPEN_NETCANVAS 200101"});
     QCOMPARE(log.count(open), 1);
     QCOMPARE(qApp->property("canvasWidth").toInt(), 1600);
     QCOMPARE(qApp->property("canvasHeight").toInt(), 900);
@@ -947,8 +1028,9 @@ void TstSpeakerTeach::canvasMessages()
 
 void TstSpeakerTeach::failedCanvasStartUndone()
 {
-    Rig rig;
+    // Declared first: the window, ended with the rig, must not outlive the centre it calls.
     TeachEventCenter center;
+    Rig rig;
     rig.window->setEventCenter(&center);
     rig.enter();
     const QString program = QCoreApplication::applicationDirPath() + "/" + kCanvasProgram;

@@ -7,6 +7,7 @@
 #include "kcenginefactory.h"
 #include "kcprobeserver.h"
 #include "kcsystemclock.h"
+#include "classroom_widgets/kctoolbutton.h"
 #include "rtctestcontrol.h"
 
 #include <QApplication>
@@ -53,7 +54,24 @@ QString widgetText(const QWidget* widget)
 
 bool matches(const QWidget* widget, const QString& name)
 {
-    return widget->objectName() == name || widget->property("ID").toString() == name || widgetText(widget) == name;
+    return widget->objectName() == name || widget->property("ID").toString() == name || widgetText(widget) == name
+           || className(widget) == name;
+}
+
+// A classroom tool button keeps an enabled state of its own (its picture) beside the widget's.
+bool isEnabled(const QWidget* widget)
+{
+    const auto* toolButton = qobject_cast<const kcfacet::KcToolButton*>(widget);
+    return widget->isEnabled() && (!toolButton || toolButton->isButtonEnabled());
+}
+
+// The parent widget's object name, or its class when it has none.
+QString parentName(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return QString();
+    return parent->objectName().isEmpty() ? className(parent) : parent->objectName();
 }
 
 QJsonObject describe(const QWidget* widget)
@@ -63,7 +81,10 @@ QJsonObject describe(const QWidget* widget)
                        {"class", className(widget)},
                        {"text", widgetText(widget)},
                        {"visible", widget->isVisible()},
-                       {"enabled", widget->isEnabled()},
+                       // Shown itself, though its window may be hidden (the hand-up bar's badge).
+                       {"hidden", widget->isHidden()},
+                       {"parent", parentName(widget)},
+                       {"enabled", isEnabled(widget)},
                        {"styleSheet", widget->styleSheet()}};
 }
 
@@ -193,7 +214,7 @@ QJsonObject click(const QJsonObject& request)
         for (QWidget* widget : qAsConst(candidates)) {
             if (!widget->isVisible() || !matches(widget, name) || wanted-- > 0)
                 continue;
-            const bool enabled = widget->isEnabled();
+            const bool enabled = isEnabled(widget);
             clickAt(widget);
             return QJsonObject{{"class", className(widget)}, {"enabled", enabled}};
         }

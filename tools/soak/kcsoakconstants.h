@@ -1,0 +1,41 @@
+#pragma once
+
+// Rates, limits and names of the soak run.
+namespace KcSoak {
+
+// The full run: ten minutes, ten broker restarts.
+inline constexpr int DefaultMinutes = 10;
+inline constexpr int DefaultBrokerRestarts = 10;
+
+// Each canvas draws one stroke this often; a classroom action (hand, interaction, mute) comes this
+// often, taking turns.
+inline constexpr int StrokeIntervalMs = 2000;
+inline constexpr int ActionIntervalMs = 3000;
+// Resident memory is read this often.
+inline constexpr int MemorySampleMs = 2000;
+
+// The broker stays down this long at each restart.
+inline constexpr int BrokerDownMs = 3000;
+// The whiteboard service refuses every request for this long, once.
+inline constexpr int ServiceRefusalMs = 30000;
+// An event counts as sent while both classrooms were connected when both had been connected for
+// this long before it (their clients subscribe again after a reconnect) and the broker stayed up
+// for this long after it.
+inline constexpr int ConnectedSettleMs = 3000;
+inline constexpr int DeliveryMs = 3000;
+// After the last stroke and action, the pages are waited for this long at most to show every stroke.
+inline constexpr int DrainMs = 90000;
+inline constexpr int DrainPollMs = 2000;
+
+// Resident memory may grow by less than this between the first and the last fifth of the run.
+inline constexpr double MemoryGrowthLimit = 0.10;
+
+// The classroom program's IM application, under which its groups' topics lie.
+inline constexpr long long ImAppId = 1400318803;
+// The canvas program's view, as its probe names it.
+inline constexpr char CanvasView[] = "KcCanvasView";
+
+// The whiteboard service's routes that refuse during the outage.
+inline constexpr const char* ServiceRoutes[] = {"getserialnumber", "setmsg", "getmsg"};
+
+} // namespace KcSoak
