@@ -22,6 +22,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController* controller) override { m_controller = controller; }
     void requestHistoryData() override {}
+    void requestWholeHistory() override {}
     void enterCourseRoom() override {}
     void exitCourseRoom() override {}
     IKcNetStrokeController* getNetStrokeController() override { return m_controller; }

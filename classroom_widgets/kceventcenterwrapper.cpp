@@ -58,6 +58,12 @@ void KcEventCenterWrapper::requestHistoryData()
         target->requestHistoryData();
 }
 
+void KcEventCenterWrapper::requestWholeHistory()
+{
+    if (IKcEventCenter* target = m_target)
+        target->requestWholeHistory();
+}
+
 void KcEventCenterWrapper::enterCourseRoom()
 {
     if (IKcEventCenter* target = m_target)

@@ -29,6 +29,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite* service) override;
     void setNetStrokeController(IKcNetStrokeController* controller) override;
     void requestHistoryData() override;
+    void requestWholeHistory() override;
     void enterCourseRoom() override;
     void exitCourseRoom() override;
     IKcNetStrokeController* getNetStrokeController() override;

@@ -180,9 +180,13 @@ void KcNetStrokeController::setSendEnabled(bool enabled)
 
 int KcNetStrokeController::recvStrokeData(QVector<QJsonObject> commands, bool history)
 {
-    Q_UNUSED(history) // history replays exactly as live batches do
     if (!m_initialised)
         return -1;
+    // A history may repeat strokes already shown (a canvas program started anew gets the whole
+    // room while live batches reach it too): those are not drawn a second time.
+    m_replayingHistory = history;
+    m_shownStrokes.clear();
+    m_shownStrokesRead = false;
     for (const QJsonObject& object : qAsConst(commands)) {
         // A missing factor reads as 0; read once for the whole batch.
         const double widthScale = object.value(QLatin1String(KeyWidthScale)).toDouble();
@@ -196,6 +200,8 @@ int KcNetStrokeController::recvStrokeData(QVector<QJsonObject> commands, bool hi
         for (const QJsonValue& command : batchCommands)
             dispatch(command.toObject(), widthScale, heightScale);
     }
+    m_replayingHistory = false;
+    m_shownStrokes.clear();
     return 0;
 }
 
@@ -252,7 +258,10 @@ IKcModule* KcNetStrokeController::replayModule(const QString& type, const Stroke
         return nullptr;
     if (IKcModule* open = m_openStrokes.value(key, nullptr))
         return open;
-    if (type != QLatin1String(TypeDown) || !g_canvas)
+    // Commands of a stroke that is not open have no module, and so are dropped up to its next
+    // "D"; in a history, a "D" of a stroke already on the page starts nothing, so the whole
+    // stroke is dropped.
+    if (type != QLatin1String(TypeDown) || !g_canvas || (m_replayingHistory && isShown(key)))
         return nullptr;
     IKcModule* module = m_plugins->createModule(ModuleNetSmooth);
     if (!module) {
@@ -262,6 +271,25 @@ IKcModule* KcNetStrokeController::replayModule(const QString& type, const Stroke
     module->setModuleProperty(ModulePropertyCanvas, QVariant::fromValue<IKcCanvas*>(g_canvas));
     m_openStrokes.insert(key, module);
     return module;
+}
+
+bool KcNetStrokeController::isShown(const StrokeKey& key)
+{
+    // Read once per history: the page's strokes as they were before it.
+    if (!m_shownStrokesRead) {
+        m_shownStrokesRead = true;
+        if (IKcCanvasPage* page = g_canvas->currentPage()) {
+            QList<IKcCanvasItem*> items;
+            page->getItems(items);
+            for (IKcCanvasItem* item : qAsConst(items)) {
+                int uid = 0;
+                int oid = 0;
+                if (item->property(ItemPropertyIsStroke).toBool() && strokeAuthor(item, &uid, &oid))
+                    m_shownStrokes.insert(StrokeKey(uid, oid));
+            }
+        }
+    }
+    return m_shownStrokes.contains(key);
 }
 
 bool KcNetStrokeController::replayPoint(IKcModule* module, const QString& type, const QJsonObject& command,

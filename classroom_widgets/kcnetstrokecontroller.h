@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPair>
+#include <QSet>
 #include <QVector>
 
 class IKcCanvasItem;
@@ -55,6 +56,9 @@ private:
     void dispatch(const QJsonObject& command, double widthScale, double heightScale);
     bool isWellFormed(const QString& type, const QJsonObject& command) const;
     IKcModule* replayModule(const QString& type, const StrokeKey& key);
+    // Whether the current page held a stroke item of that author and number when the history
+    // being replayed arrived.
+    bool isShown(const StrokeKey& key);
     // true when the point ended the stroke.
     bool replayPoint(IKcModule* module, const QString& type, const QJsonObject& command, const QPointF& point,
                      const StrokeKey& key);
@@ -74,4 +78,8 @@ private:
     KcEventCenterWrapper m_sender;
     QMap<StrokeKey, IKcModule*> m_openStrokes;
     QMap<IKcCanvasItem*, StrokeKey> m_drawing;
+    // While a history is replayed: the strokes the page showed before it, read at its first "D".
+    bool m_replayingHistory = false;
+    bool m_shownStrokesRead = false;
+    QSet<StrokeKey> m_shownStrokes;
 };

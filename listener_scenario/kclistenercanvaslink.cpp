@@ -100,8 +100,9 @@ void KcListenerCanvasLink::open(const QJsonObject& message)
     }
     // The open message follows the program's start reply.
     const QString uid = QString::number(QCoreApplication::instance()->property(PropUid).toInt());
-    if (!QProcess::startDetached(m_programPath, {QLatin1String(KcCanvasIpc::ListenerOpenNetCanvas), uid},
-                                 QFileInfo(m_programPath).absolutePath())) {
+    m_startedProgram = QProcess::startDetached(m_programPath, {QLatin1String(KcCanvasIpc::ListenerOpenNetCanvas), uid},
+                                               QFileInfo(m_programPath).absolutePath());
+    if (!m_startedProgram) {
         // Left set, the flag would drop the speaker's whiteboard data until the next close.
         qWarning().noquote() << "listener canvas: cannot start the canvas program" << m_programPath
                              << "; the whiteboard stays closed";
@@ -145,8 +146,13 @@ void KcListenerCanvasLink::handleText(const QString& text)
     } else if (message.is(MousePressedCanvas)) {
         emit canvasPressed();
     } else if (message.is(OpenNetCanvasByListenerSuccess)) {
-        if (m_eventCenter)
+        // A program this link started holds nothing: the strokes an earlier one took out of the
+        // stroke segment are in the room only.
+        if (m_eventCenter && m_startedProgram)
+            m_eventCenter->requestWholeHistory();
+        else if (m_eventCenter)
             m_eventCenter->requestHistoryData();
+        m_startedProgram = false;
     } else if (message.is(CloseNetCanvasFromExe)) {
         setCanvasOpen(false);
     }

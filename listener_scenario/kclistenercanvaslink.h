@@ -61,4 +61,6 @@ private:
     QString m_programPath;
     QString m_canvasProportion;
     QJsonObject m_openCanvasMessage;
+    // This link started the program, which therefore holds no strokes yet.
+    bool m_startedProgram = false;
 };

@@ -21,6 +21,9 @@ public:
     // While the shared whiteboard is open: fetches the room from the kept sequence on, own
     // strokes included.
     virtual void requestHistoryData() = 0;
+    // For a canvas program just started, which holds nothing yet: fetches the room from its
+    // beginning, own strokes and those handed on before included.
+    virtual void requestWholeHistory() = 0;
     // Enters the relay room of the application property "courseid" and starts receiving.
     virtual void enterCourseRoom() = 0;
     // Leaves that room, stops receiving and resets the sequences.

@@ -37,6 +37,10 @@
 using namespace KcSpeakerTeach;
 
 namespace {
+// The panel's class states: waiting for the start time (exit offered), running (class end offered).
+constexpr int PanelClassWaiting = 1;
+constexpr int PanelClassRunning = 2;
+
 bool appFlag(const char* name)
 {
     return QCoreApplication::instance()->property(name).toBool();
@@ -72,6 +76,8 @@ KcScenarioSpeakerTeachWindow::KcScenarioSpeakerTeachWindow(QWidget* parent)
     connect(m_schedule, &KcClassSchedule::signalClassStarted, this, [this] {
         if (m_countDown)
             m_countDown->show();
+        if (m_panel)
+            m_panel->setClassState(PanelClassRunning);
     });
     connect(m_schedule, &KcClassSchedule::signalReminder, this,
             [this](const QString& textId) { showToast(QObject::tr(textId.toUtf8().constData())); });
@@ -165,8 +171,10 @@ void KcScenarioSpeakerTeachWindow::setClassData(const QJsonObject& record)
     m_record = record;
     m_leaving = false;
     m_schedule->setClassData(record);
-    if (m_panel)
+    if (m_panel) {
         m_panel->setClassData(record);
+        m_panel->setClassState(m_schedule->isStarted() ? PanelClassRunning : PanelClassWaiting);
+    }
     // A record without a course (a switch that carried none) has no whiteboard room.
     if (m_eventCenter && !m_record.isEmpty()) {
         m_eventCenter->enterCourseRoom();
@@ -292,8 +300,12 @@ void KcScenarioSpeakerTeachWindow::slotInternetStatusChanged(bool bNormal)
 {
     if (bNormal == m_networkOnline)
         return;
-    if (m_panel)
+    if (m_panel) {
         m_panel->setNetStatus(bNormal);
+        // Back online the panel offers the class end; before the start time it is the exit.
+        if (bNormal && !m_schedule->isStarted())
+            m_panel->setClassState(PanelClassWaiting);
+    }
     if (m_interactive)
         m_interactive->slotInternetStatusChanged(bNormal);
     if (KcExtendScreenThumbnail* wall = m_wall.wall())
@@ -777,8 +789,10 @@ void KcScenarioSpeakerTeachWindow::slotOpenNetCanvas()
         sendOpenByTeacher();
         return;
     }
-    if (KcSpeakerCanvasLink::startProgram(KcCanvasIpc::SpeakerOpenNetCanvas))
+    if (KcSpeakerCanvasLink::startProgram(KcCanvasIpc::SpeakerOpenNetCanvas)) {
+        m_startedCanvasProgram = true;
         return;
+    }
     // Nothing will answer: the whiteboard counts as closed again, so the booth stays available.
     qWarning() << "speaker screen: the whiteboard is not opened";
     QCoreApplication::instance()->setProperty(OnNetCanvasProperty, false);
@@ -802,8 +816,13 @@ void KcScenarioSpeakerTeachWindow::sltRecvMsg(QString str)
             m_panel->resetCanvasButton();
         QGuiApplication::restoreOverrideCursor();
     } else if (message.is(KcCanvasIpc::OpenNetCanvasByTeacherSuccess)) {
-        if (m_eventCenter)
+        // A program this screen started holds nothing: the strokes an earlier one took out of the
+        // stroke segment are in the room only.
+        if (m_eventCenter && m_startedCanvasProgram)
+            m_eventCenter->requestWholeHistory();
+        else if (m_eventCenter)
             m_eventCenter->requestHistoryData();
+        m_startedCanvasProgram = false;
     } else if (message.is(KcCanvasIpc::CanvasWidthAndHeight)) {
         QCoreApplication::instance()->setProperty("canvasWidth", message.intMember(KcCanvasIpc::CanvasWidthKey));
         QCoreApplication::instance()->setProperty("canvasHeight", message.intMember(KcCanvasIpc::CanvasHeightKey));

@@ -175,5 +175,7 @@ private:
     bool m_leaving = false;
     // In the course's whiteboard room from the course record until the class is torn down.
     bool m_inWhiteboardRoom = false;
+    // This screen started the canvas program, which therefore holds no strokes yet.
+    bool m_startedCanvasProgram = false;
     QJsonObject m_record;
 };

@@ -14,6 +14,7 @@ namespace {
 
 // The room a range request was sent for, carried by the request itself.
 constexpr QNetworkRequest::Attribute RoomAttribute = QNetworkRequest::User;
+constexpr QNetworkRequest::Attribute EntryAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 } // namespace
 
@@ -42,6 +43,7 @@ void Kchttp::requestMessages(qint64 start, qint64 end)
     // A service that never answers must still end the fetch, or the caller would wait forever.
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(RoomAttribute, m_room);
+    request.setAttribute(EntryAttribute, m_entry);
     m_manager->get(request);
 }
 
@@ -50,11 +52,13 @@ void Kchttp::finishedSlot(QNetworkReply* reply)
     reply->deleteLater();
     if (!reply->url().toString().contains(QLatin1String(GetMsgMarker)))
         return;
-    // The answer to a fetch of a room left meanwhile: its numbers and messages are not this room's.
-    // Nothing is reported; the room's user asks afresh after entering.
+    // The answer to a fetch of a room left meanwhile (even when entered again): its numbers and
+    // messages belong to the earlier stay. Nothing is reported; the room's user asks afresh after
+    // entering.
     const QString room = reply->request().attribute(RoomAttribute).toString();
-    if (room != m_room) {
-        qCInfo(lcWebData) << "dropped the answer to a fetch of room" << room << "; the relay is in room" << m_room;
+    if (room != m_room || reply->request().attribute(EntryAttribute).toULongLong() != m_entry) {
+        qCInfo(lcWebData) << "dropped the answer to a fetch of an earlier stay in room" << room
+                          << "; the relay is in room" << m_room;
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

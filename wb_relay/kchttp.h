@@ -19,7 +19,14 @@ class KCWEBDATACOMMUNITE_EXPORT Kchttp : public QObject
 public:
     Kchttp(const QString& room, const KcWebDataSettings& settings, QObject* parent = nullptr);
 
-    void setRoom(const QString& room) { m_room = room; }
+    // Each entry (and each leave) starts a new round: answers to fetches of an earlier one are
+    // dropped, even when the same room was entered again.
+    void setRoom(const QString& room)
+    {
+        m_room = room;
+        ++m_entry;
+    }
+    void leaveRoom() { ++m_entry; }
     QString room() const { return m_room; }
 
     // Sends the range request; the answer comes as sigMsgReady. Both numbers go out unchanged.
@@ -41,4 +48,5 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
     QByteArray m_body;
     QString m_room;
+    quint64 m_entry = 0;
 };

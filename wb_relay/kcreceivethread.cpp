@@ -8,6 +8,11 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
+namespace {
+// Marks a queued answer with the round it was fetched in; taken off before the answer is read.
+constexpr char RoundKey[] = "kcReceiveRound";
+} // namespace
+
 KcReceiveThread::KcReceiveThread(Kchttp* http, int queueCapacity, QObject* parent)
     : QThread(parent)
     , m_http(http)
@@ -42,6 +47,15 @@ void KcReceiveThread::requestRange(qint64 start, qint64 end)
     m_http->requestMessages(start, end);
 }
 
+void KcReceiveThread::newRound()
+{
+    ++m_round;
+    QMutexLocker locker(&m_mutex);
+    if (!m_received.isEmpty())
+        qCInfo(lcWebData) << "dropped" << m_received.size() << "fetched message(s) of an earlier stay in the room";
+    m_received.clear();
+}
+
 void KcReceiveThread::slotReceiveMsg(bool ok)
 {
     QJsonObject answer;
@@ -52,6 +66,7 @@ void KcReceiveThread::slotReceiveMsg(bool ok)
         else
             qCWarning(lcWebData) << "range answer is no JSON object (" << m_http->replyBody().size() << "bytes )";
     }
+    answer.insert(QLatin1String(RoundKey), qint64(m_round.load()));
     if (!m_queue.tryPut(answer))
         qCWarning(lcWebData) << "receive queue full; a range answer was dropped";
 }
@@ -62,6 +77,7 @@ void KcReceiveThread::run()
         QJsonObject answer;
         if (!m_queue.takeOne(&answer))
             break;
+        const quint64 round = quint64(answer.take(QLatin1String(RoundKey)).toVariant().toLongLong());
         bool ok = false;
         if (!answer.isEmpty()) {
             ok = answer.value(QStringLiteral("success")).toBool();
@@ -81,10 +97,16 @@ void KcReceiveThread::run()
                 if (dropped > 0)
                     qCWarning(lcWebData) << "dropped" << dropped << "fetched member(s) without a number or a text";
                 QMutexLocker locker(&m_mutex);
+                if (round != m_round) {
+                    qCInfo(lcWebData) << "dropped the answer to a fetch of an earlier stay in the room";
+                    continue;
+                }
                 for (auto it = parsed.constBegin(); it != parsed.constEnd(); ++it)
                     m_received.insert(it.key(), it.value());
             }
         }
+        if (round != m_round)
+            continue;
         emit sigDataReady(ok);
     }
 }

@@ -26,6 +26,9 @@ public:
     QMap<qint64, QString> takeReceivedData();
     // Forwards to the fetcher (on the caller's thread).
     void requestRange(qint64 start, qint64 end);
+    // GUI thread, at every entry into and exit from a room: answers taken before are dropped
+    // (their numbers are of the earlier stay), unreported ones without a report.
+    void newRound();
 
     // Clears the running flag, wakes the thread and waits until it ended.
     void stop();
@@ -43,6 +46,7 @@ private:
     Kchttp* m_http;
     JsonMessageQueue m_queue;
     std::atomic<bool> m_running{true};
+    std::atomic<quint64> m_round{0};
     QMutex m_mutex;
     QMap<qint64, QString> m_received;
 };

@@ -89,6 +89,7 @@ void KcWebDataCommunite::setRoomID(QString room)
     m_mqtt->connectToBroker();
     m_mqtt->subscribeTopic(room, RoomTopicQos);
     m_sendThread->setRoom(room);
+    m_receiveThread->newRound();
     m_active = true;
 }
 
@@ -97,6 +98,8 @@ void KcWebDataCommunite::exitRoom(QString room)
     qCInfo(lcWebData) << "leaving room" << room;
     m_mqtt->unsubscribeTopic(room);
     m_active = false;
+    m_http->leaveRoom();
+    m_receiveThread->newRound();
     // They keep the room they were queued in.
     const int pending = pendingMessages();
     if (pending > 0)

@@ -105,22 +105,27 @@ void KcEventCenter::setNetWorkStateMonitor(IKcNetWorkStateMonitor* monitor)
         connect(m_monitorObject, SIGNAL(sglNetWorkState(bool)), this, SLOT(slotInternetStatusChanged(bool)));
 }
 
-void KcEventCenter::fetchHistory()
+void KcEventCenter::fetchHistory(bool whole)
 {
     if (!s_webData)
         return;
     // One fetch at a time: the reply of a fetch in flight would take the history flag, and the
     // history's own reply would come without it. The history follows that reply instead.
     if (!m_requestAllowed) {
-        if (!m_historyPending)
-            m_historyStart = m_currentSeq;
+        if (!m_historyPending || whole)
+            m_historyStart = whole ? 0 : m_currentSeq;
+        m_historyWhole = m_historyWhole || whole;
         m_historyPending = true;
         return;
     }
     // A deferred history still starts where it was asked for.
-    const qint64 start = m_historyPending ? m_historyStart : m_currentSeq;
+    whole = whole || (m_historyPending && m_historyWhole);
+    const qint64 start = whole ? 0 : m_historyPending ? m_historyStart : m_currentSeq;
     m_historyPending = false;
+    m_historyWhole = false;
+    m_wholeInFlight = whole;
     m_receiveManager->setHistory(true);
+    m_receiveManager->setReplayHandled(whole);
     s_webData->mUpdateData(start, -1);
     m_requestAllowed = false;
 }
@@ -145,6 +150,12 @@ void KcEventCenter::requestHistoryData()
 {
     if (m_netCanvasOpen)
         fetchHistory();
+}
+
+void KcEventCenter::requestWholeHistory()
+{
+    if (m_netCanvasOpen)
+        fetchHistory(true);
 }
 
 void KcEventCenter::enterCourseRoom()
@@ -175,12 +186,48 @@ void KcEventCenter::exitCourseRoom()
     m_catchUpPending = false;
     m_catchUpInFlight = false;
     m_historyPending = false;
+    m_historyWhole = false;
+    m_wholeInFlight = false;
+    m_receiveManager->setReplayHandled(false);
+    slotMissingNumbers(0, 0);
 }
 
 void KcEventCenter::slotUpdateCurSequence(qlonglong seq)
 {
     if (seq > m_currentSeq)
         m_currentSeq = seq;
+}
+
+void KcEventCenter::slotMissingNumbers(qlonglong from, qlonglong to)
+{
+    if (from <= 0) {
+        m_missingFrom = 0;
+        m_missingTo = 0;
+        m_missingClock.invalidate();
+        return;
+    }
+    // A new gap starts the waits afresh; one still open keeps its growing wait.
+    if (from != m_missingFrom || !m_missingClock.isValid()) {
+        m_missingWaitMs = m_missingFirstWaitMs;
+        m_missingClock.start();
+    }
+    m_missingFrom = from;
+    m_missingTo = to;
+}
+
+bool KcEventCenter::fetchMissing()
+{
+    if (m_missingFrom <= 0 || !m_missingClock.isValid() || m_missingClock.elapsed() < m_missingWaitMs)
+        return false;
+    qCInfo(lcWhiteboard) << "asking again for numbers" << m_missingFrom << "to" << m_missingTo
+                         << "that were not stored when higher ones were fetched";
+    m_missingClock.start();
+    m_missingWaitMs = qMin(m_missingWaitMs * 2, KcEventCenterConstants::MissingMaxWaitMs);
+    // Below the current number: it stays where it is.
+    m_requestedEnd = 0;
+    s_webData->mUpdateData(m_missingFrom, m_missingTo);
+    m_requestAllowed = false;
+    return true;
 }
 
 void KcEventCenter::slotReceiveUpdateCommand(qlonglong newSeq)
@@ -196,14 +243,22 @@ void KcEventCenter::slotWebDataReady(bool isRetSuccess)
     if (isRetSuccess) {
         m_receiveManager->queueBatch(s_webData->mReceiveData());
         m_receiveManager->setHistory(false);
+        m_receiveManager->setReplayHandled(false);
         if (m_requestedEnd > m_currentSeq)
             m_currentSeq = m_requestedEnd;
     } else {
         qCInfo(lcWhiteboard) << "a whiteboard fetch failed; the range is asked for again";
         // A failed catch-up is still owed.
         m_catchUpPending = m_catchUpPending || m_catchUpInFlight;
+        // A later poll would start at the current number: the whole room is asked for again.
+        if (m_wholeInFlight) {
+            m_historyPending = true;
+            m_historyWhole = true;
+            m_historyStart = 0;
+        }
     }
     m_catchUpInFlight = false;
+    m_wholeInFlight = false;
     m_requestAllowed = true;
 }
 
@@ -235,8 +290,10 @@ void KcEventCenter::updateData(bool isUpdate)
         fetchCatchUp();
         return;
     }
-    if (m_newestSeq <= m_currentSeq)
+    if (m_newestSeq <= m_currentSeq) {
+        fetchMissing();
         return;
+    }
     m_requestedEnd = m_newestSeq;
     s_webData->mUpdateData(m_currentSeq, m_newestSeq);
     m_requestAllowed = false;

@@ -2,9 +2,12 @@
 
 #include "ikceventcenter.h"
 #include "kcstrokesegment.h"
+#include "kceventcenterconstants.h"
 
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QTimer>
 
@@ -35,6 +38,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite* service) override;
     void setNetStrokeController(IKcNetStrokeController* controller) override;
     void requestHistoryData() override;
+    void requestWholeHistory() override;
     void enterCourseRoom() override;
     void exitCourseRoom() override;
     IKcNetStrokeController* getNetStrokeController() override { return nullptr; }
@@ -53,6 +57,9 @@ public:
     KcReceiveManager* receiveManager() const { return m_receiveManager; }
     const KcStrokeSegment& strokeSegment() const { return m_segment; }
     void setPollInterval(int ms) { m_pollTimer.setInterval(ms); }
+    // The first wait before missing numbers are asked for again; it doubles up to a limit.
+    void setMissingRetryWait(int ms) { m_missingFirstWaitMs = ms; }
+    QPair<qint64, qint64> missingNumbers() const { return {m_missingFrom, m_missingTo}; }
 
 signals:
     // Declared for the screens' wiring; not emitted.
@@ -60,6 +67,10 @@ signals:
 
 public slots:
     void slotUpdateCurSequence(qlonglong seq);
+    // From the receive worker: the numbers below the highest fetched that the service has not
+    // given yet (0, 0: none). Their announcements are older than the newest: they are asked for
+    // again now and then until they come or the worker gives them up.
+    void slotMissingNumbers(qlonglong from, qlonglong to);
     void slotReceiveUpdateCommand(qlonglong newSeq);
     void slotWebDataReady(bool isRetSuccess);
     void slotRequestData(qlonglong startSeq, qlonglong endSeq);
@@ -75,10 +86,13 @@ public slots:
 
 private:
     // The history steps: the next batch includes own messages; fetch from the kept sequence on.
-    // Deferred while another fetch is in flight.
-    void fetchHistory();
+    // Deferred while another fetch is in flight. whole: from the room's beginning, everything
+    // handed on before included.
+    void fetchHistory(bool whole = false);
     // The catch-up after a subscription: from the number after the current sequence to the newest.
     void fetchCatchUp();
+    // Asks for the missing numbers again when their wait is over; true when a fetch was sent.
+    bool fetchMissing();
 
     qint64 m_currentSeq = 0;
     qint64 m_newestSeq = 0;
@@ -93,6 +107,15 @@ private:
     // the sequence that was current when it was asked for.
     bool m_historyPending = false;
     qint64 m_historyStart = 0;
+    // The pending history, or the one in flight, is the whole room; a failed one is owed again.
+    bool m_historyWhole = false;
+    bool m_wholeInFlight = false;
+    // Numbers stored late (or never): asked for again after a wait that grows.
+    qint64 m_missingFrom = 0;
+    qint64 m_missingTo = 0;
+    int m_missingFirstWaitMs = KcEventCenterConstants::MissingFirstWaitMs;
+    int m_missingWaitMs = KcEventCenterConstants::MissingFirstWaitMs;
+    QElapsedTimer m_missingClock;
     QTimer m_pollTimer;
     KcSendManager* m_sendManager = nullptr;
     KcReceiveManager* m_receiveManager = nullptr;

@@ -4,6 +4,9 @@
 namespace KcEventCenterConstants {
 
 constexpr int PollIntervalMs = 50;
+// Missing numbers are asked for again after this wait, doubled each time up to the maximum.
+constexpr int MissingFirstWaitMs = 500;
+constexpr int MissingMaxWaitMs = 16000;
 
 // Application properties read for the envelopes and the scale factors.
 constexpr char PropertyUid[] = "uid";
@@ -24,5 +27,7 @@ constexpr char KeyCmdArr[] = "cmdarr";
 constexpr char KeyWidthScale[] = "widthScale";
 constexpr char KeyHeightScale[] = "heightScale";
 constexpr char KeyJsonArray[] = "jsonarray";
+// Set on the record of a fetched history, which may repeat what the canvas shows.
+constexpr char KeyHistory[] = "history";
 
 } // namespace KcEventCenterConstants

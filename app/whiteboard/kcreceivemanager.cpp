@@ -16,6 +16,12 @@ using namespace KcEventCenterConstants;
 
 namespace {
 
+// A gap larger than this is not a store that came late: only its top end is followed.
+constexpr qint64 MaxTrackedGap = 64;
+constexpr int MaxMissingNumbers = 256;
+// A number whose store failed is never given: it is forgotten after this long.
+constexpr qint64 MissingKeepMs = 5 * 60 * 1000;
+
 double appDouble(const char* name)
 {
     return QCoreApplication::instance() ? QCoreApplication::instance()->property(name).toDouble() : 0.0;
@@ -49,6 +55,7 @@ void KcReceiveManager::queueBatch(const QMap<qint64, QString>& messages)
     Batch batch;
     batch.messages = messages;
     batch.history = m_history;
+    batch.replayHandled = m_replayHandled;
     // Read here, on the GUI thread that writes them, rather than racing it from the worker.
     batch.room = QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyCourseId).toString()
                                               : QString();
@@ -129,8 +136,10 @@ void KcReceiveManager::run()
 
         qint64 highest = 0;
         const QJsonArray output = processBatch(batch, &highest);
-        const QString text = QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QLatin1String(KeyJsonArray), output}}).toJson(QJsonDocument::Compact));
+        QJsonObject record{{QLatin1String(KeyJsonArray), output}};
+        if (batch.history)
+            record.insert(QLatin1String(KeyHistory), true);
+        const QString text = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
 
         // Under the mutex: a stop either comes before (and the output is dropped) or after the
         // output was posted, which the centre then delivers before it resets its sequences.
@@ -140,26 +149,64 @@ void KcReceiveManager::run()
             continue;
         }
         emit signalRecvData(text);
-        if (QObject* centre = parent())
+        if (QObject* centre = parent()) {
+            const QPair<qint64, qint64> missing = missingRange();
+            QMetaObject::invokeMethod(centre, "slotMissingNumbers", Qt::QueuedConnection,
+                                      Q_ARG(qlonglong, missing.first), Q_ARG(qlonglong, missing.second));
             QMetaObject::invokeMethod(centre, "slotUpdateCurSequence", Qt::QueuedConnection, Q_ARG(qlonglong, highest));
+        }
     }
+}
+
+void KcReceiveManager::trackMissing(qint64 seq)
+{
+    if (!m_missingClock.isValid())
+        m_missingClock.start();
+    m_missing.remove(seq);
+    if (m_highestSeen > 0 && seq > m_highestSeen + 1) {
+        const qint64 now = m_missingClock.elapsed();
+        for (qint64 number = qMax(m_highestSeen + 1, seq - MaxTrackedGap); number < seq; ++number)
+            m_missing.insert(number, now);
+        while (m_missing.size() > MaxMissingNumbers)
+            m_missing.erase(m_missing.begin());
+    }
+    m_highestSeen = qMax(m_highestSeen, seq);
+}
+
+QPair<qint64, qint64> KcReceiveManager::missingRange()
+{
+    const qint64 now = m_missingClock.isValid() ? m_missingClock.elapsed() : 0;
+    for (auto it = m_missing.begin(); it != m_missing.end();) {
+        if (now - it.value() >= MissingKeepMs) {
+            qCDebug(lcWhiteboard) << "number" << it.key() << "never came; no longer asked for";
+            it = m_missing.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_missing.isEmpty())
+        return {0, 0};
+    return {m_missing.firstKey(), m_missing.lastKey()};
 }
 
 QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest)
 {
     if (batch.generation != m_handledGeneration) {
         m_handled.clear();
+        m_missing.clear();
+        m_highestSeen = 0;
         m_handledGeneration = batch.generation;
     }
     QJsonArray output;
     for (auto it = batch.messages.constBegin(); it != batch.messages.constEnd(); ++it) {
         const qint64 seq = it.key();
         *highest = qMax(*highest, seq);
+        trackMissing(seq);
 
         // A range fetch starts at the newest number already fetched, so that one comes again:
         // hand on only what it did not bring before (the own messages, when this is history).
         const auto handled = m_handled.constFind(seq);
-        const bool othersDone = handled != m_handled.constEnd();
+        const bool othersDone = !batch.replayHandled && handled != m_handled.constEnd();
         const bool ownDone = othersDone && handled.value();
         if (othersDone && (ownDone || !batch.history))
             continue;

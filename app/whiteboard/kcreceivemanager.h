@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QMap>
+#include <QPair>
 #include <QMutex>
 #include <QQueue>
 #include <QString>
@@ -18,7 +20,8 @@ class KcReceiveManager : public QThread
 {
     Q_OBJECT
 public:
-    // parent: the event centre, whose slotUpdateCurSequence(qlonglong) is invoked after each batch.
+    // parent: the event centre, whose slotMissingNumbers(qlonglong, qlonglong) and then
+    // slotUpdateCurSequence(qlonglong) are invoked after each batch.
     explicit KcReceiveManager(QObject* parent = nullptr);
     // Ends the loop and waits for it.
     ~KcReceiveManager() override;
@@ -30,6 +33,10 @@ public:
     // GUI thread only: the next queued batch includes the classroom's own messages.
     void setHistory(bool history) { m_history = history; }
     bool history() const { return m_history; }
+    // GUI thread only: the next queued batch hands on again what was handed on before, for a
+    // canvas program that holds nothing yet.
+    void setReplayHandled(bool replay) { m_replayHandled = replay; }
+    bool replayHandled() const { return m_replayHandled; }
 
     // GUI thread. Starts the loop. When a stop is still pending the loop is kept instead, and when
     // the loop is just ending it is waited for and started again: exactly one loop runs afterwards.
@@ -55,6 +62,7 @@ private:
     {
         QMap<qint64, QString> messages;
         bool history = false;
+        bool replayHandled = false;
         QString room;
         int localUid = 0;
         double canvasWidth = 0;
@@ -64,6 +72,10 @@ private:
 
     // Worker thread: the stroke data to hand on, and the highest sequence number of the batch.
     QJsonArray processBatch(const Batch& batch, qint64* highest);
+    // Worker thread: notes the numbers skipped below seq as missing and seq as no longer missing.
+    void trackMissing(qint64 seq);
+    // Worker thread: forgets the numbers missing for too long; the range still missing ({0, 0}: none).
+    QPair<qint64, qint64> missingRange();
 
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
@@ -75,9 +87,16 @@ private:
 
     // GUI thread only.
     bool m_history = false;
+    bool m_replayHandled = false;
 
     // Worker thread only: the sequence numbers handed on in the current generation, each with
     // whether the classroom's own messages were among them.
     QHash<qint64, bool> m_handled;
     quint64 m_handledGeneration = 0;
+    // Worker thread only: numbers below the highest one seen that the service has not given yet,
+    // each with when it was found missing. A sender takes its number before it stores its batch,
+    // so a number can be stored after a higher one was fetched (or never, when its store failed).
+    QMap<qint64, qint64> m_missing;
+    qint64 m_highestSeen = 0;
+    QElapsedTimer m_missingClock;
 };

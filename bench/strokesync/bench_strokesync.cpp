@@ -66,6 +66,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController*) override {}
     void requestHistoryData() override {}
+    void requestWholeHistory() override {}
     void enterCourseRoom() override {}
     void exitCourseRoom() override {}
     IKcNetStrokeController* getNetStrokeController() override { return nullptr; }

@@ -16,6 +16,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcStrokeSegment, "kc.strokesegment", QtInfoMsg)
 
 constexpr char JsonArrayKey[] = "jsonarray";
+constexpr char HistoryKey[] = "history";
 
 qint32 readLength(const uchar* base, qint64 pos)
 {
@@ -270,8 +271,10 @@ QList<QByteArray> KcStrokeSegment::takeAll()
     return records;
 }
 
-QVector<QJsonObject> KcStrokeSegment::batchesOf(const QByteArray& record)
+QVector<QJsonObject> KcStrokeSegment::batchesOf(const QByteArray& record, bool* history)
 {
+    if (history)
+        *history = false;
     QJsonParseError error;
     const QJsonDocument document = KcJsonText::parse(record, &error);
     if (!document.isObject()) {
@@ -285,6 +288,8 @@ QVector<QJsonObject> KcStrokeSegment::batchesOf(const QByteArray& record)
         qCWarning(lcStrokeSegment) << "skipped a record without a \"jsonarray\" array";
         return {};
     }
+    if (history)
+        *history = document.object().value(QLatin1String(HistoryKey)).toBool();
     QVector<QJsonObject> batches;
     const QJsonArray elements = array.toArray();
     batches.reserve(elements.size());

@@ -62,8 +62,10 @@ public:
     QList<QByteArray> takeAll();
 
     // The batches of one record text {"jsonarray": [...]}, in order; an element that is no object
-    // gives an empty object. A text that is no such object gives none (logged).
-    static QVector<QJsonObject> batchesOf(const QByteArray& record);
+    // gives an empty object. A text that is no such object gives none (logged). history, when
+    // given, is set to the record's "history" (true only for a fetched history: it may repeat
+    // strokes the canvas shows already).
+    static QVector<QJsonObject> batchesOf(const QByteArray& record, bool* history = nullptr);
 
     static QString nativeKeyIn(const QString& folder);
 

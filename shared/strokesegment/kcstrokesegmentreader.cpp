@@ -21,7 +21,10 @@ int KcStrokeSegmentReader::replayInto(IKcNetStrokeController* controller)
         return 0;
     }
     const QList<QByteArray> records = m_segment.takeAll();
-    for (const QByteArray& record : records)
-        controller->recvStrokeData(KcStrokeSegment::batchesOf(record), false);
+    for (const QByteArray& record : records) {
+        bool history = false;
+        const QVector<QJsonObject> batches = KcStrokeSegment::batchesOf(record, &history);
+        controller->recvStrokeData(batches, history);
+    }
     return records.size();
 }

@@ -39,13 +39,17 @@ public:
     QList<Call> m_calls;
 };
 
+// The second record of a run is a fetched history.
 QByteArray recordOf(int batches, int tag)
 {
     QJsonArray array;
     for (int i = 0; i < batches; ++i)
         array.append(QJsonObject{{"cmdarr", QJsonArray{QJsonObject{{"m_type", "D"}, {"oid", tag * 10 + i}}}},
                                  {"widthScale", 1.0}, {"heightScale", 1.0}});
-    return QJsonDocument(QJsonObject{{"jsonarray", array}}).toJson(QJsonDocument::Compact);
+    QJsonObject record{{"jsonarray", array}};
+    if (tag == 2)
+        record.insert("history", true);
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
 qint32 firstLength(const QString& folder)
@@ -126,7 +130,7 @@ void TstStrokeSegmentReader::replay()
     QCOMPARE(reader.replayInto(&controller), replayed);
     QCOMPARE(controller.m_calls.size(), replayed);
     for (int i = 0; i < replayed; ++i) {
-        QCOMPARE(controller.m_calls.at(i).history, false);
+        QCOMPARE(controller.m_calls.at(i).history, i == 1);
         QCOMPARE(controller.m_calls.at(i).batches, KcStrokeSegment::batchesOf(records.at(i)));
     }
     QCOMPARE(firstLength(m_folder), 0);

@@ -77,6 +77,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController* controller) override { strokeController = controller; }
     void requestHistoryData() override {}
+    void requestWholeHistory() override {}
     void enterCourseRoom() override {}
     void exitCourseRoom() override {}
     IKcNetStrokeController* getNetStrokeController() override { return strokeController; }

@@ -9,6 +9,10 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <algorithm>
+#include <signal.h>
+#include <functional>
+
 namespace {
 
 const char kSpeakerUid[] = "200101";
@@ -22,6 +26,29 @@ const char kListButton[] = "KcSpeakerListBtn";
 const char kUserListWindow[] = "KcUserListWidget";
 const char kHandUpButton[] = "userHandupBtn";
 const char kCourseActionPath[] = "api/einteract/courseaction";
+const char kSpeakerWindow[] = "KcScenarioSpeakerTeachWindow";
+const char kHomeWindow[] = "KcClassRoomHomeWgt";
+const char kDialog[] = "KcBaseDialog";
+const char kCountDownWindow[] = "KcCountTimerWgt";
+const char kMainScenario[] = "ID_SCENARIO_MAIN";
+const char kListenerScenario[] = "ID_SCENARIO_LISTENERTEACH";
+// Course-action types of a class end: the speaker's class over, a listener classroom leaving.
+const char kClassOverReport[] = "3";
+const char kLeaveReport[] = "4";
+// The user status of a participant that left the lesson.
+constexpr int kUserLeft = 2;
+// The home screen shows its kicked-off notice a second after it is shown: long enough to see
+// whether it comes.
+constexpr int kKickOffNoticeMs = 5000;
+// The whiteboard is a source in the pop-up of the speaker's own tile; its canvas tool bar's pen,
+// save and exit buttons share one name, the exit is the third.
+const char kTileMoreButton[] = "ID_SPEAK_THUMB_MORE";
+const char kCanvasSourceButton[] = "canvasBtn";
+const char kCanvasView[] = "KcCanvasView";
+const char kCanvasExitButton[] = "userExitBtn";
+constexpr int kCanvasExitIndex = 2;
+// A replayed stroke's centre may differ from the drawn one scaled by the rounding of its points.
+constexpr double kCentreTolerance = 8.0;
 // A slow (sanitized) program on a loaded machine: generous, never timed.
 constexpr int kWaitMs = 60000;
 
@@ -124,6 +151,87 @@ QString audioIcon(const KcClassroomProcess& listener)
     return QString();
 }
 
+// The status of a participant as the classroom manager of classroom holds it; -1 when unknown.
+int userStatus(const KcClassroomProcess& classroom, const char* uid)
+{
+    for (const QJsonValue& user : state(classroom).value("users").toArray()) {
+        if (user.toObject().value("uid").toInt() == QString(uid).toInt())
+            return user.toObject().value("status").toInt(-1);
+    }
+    return -1;
+}
+
+// The time the speaker's count-down label shows; empty when none.
+QString countDown(const KcClassroomProcess& speaker)
+{
+    for (const QJsonValue& widget : speaker.probe().ask({{"cmd", "widgets"}, {"window", kCountDownWindow}}).value("widgets").toArray()) {
+        if (widget.toObject().value("class").toString() == QLatin1String("QPushButton"))
+            return widget.toObject().value("text").toString();
+    }
+    return QString();
+}
+
+// Whether the home screen shows its notice that this classroom was signed in elsewhere.
+bool kickOffNoticeShown(const KcClassroomProcess& classroom)
+{
+    return widgetNamed(classroom, kHomeWindow, "kickOffDialog").value("visible").toBool();
+}
+
+// Whether the classroom's canvas program runs and shows its page.
+bool canvasShown(const KcClassroomProcess& classroom)
+{
+    return classroom.canvasPid() > 0
+           && classroom.canvasProbe().ask({{"cmd", "items"}, {"view", kCanvasView}}).value("items").isArray();
+}
+
+// Draws a short stroke on the classroom's canvas through its probe; the new stroke's "uid,oid",
+// empty when the page did not gain exactly one.
+QString drawStroke(const KcClassroomProcess& classroom, int x, int y)
+{
+    const KcProbeClient& probe = classroom.canvasProbe();
+    const QStringList before = probe.strokes(kCanvasView);
+    const auto at = [](const char* command, int px, int py) {
+        return QJsonObject{{"cmd", command}, {"view", kCanvasView}, {"x", px}, {"y", py}};
+    };
+    if (!probe.ok(at("press", x, y)) || !probe.ok(at("move", x + 30, y + 20)) || !probe.ok(at("release", x + 60, y + 40)))
+        return QString();
+    QStringList added = probe.strokes(kCanvasView);
+    for (const QString& key : before)
+        added.removeOne(key);
+    return added.size() == 1 ? added.first() : QString();
+}
+
+// Whether the classroom shows the shared whiteboard (its "isOnNetCanvas").
+bool onNetCanvas(const KcClassroomProcess& classroom)
+{
+    return state(classroom).value("properties").toObject().value("isOnNetCanvas").toBool();
+}
+
+// The canvas size the classroom's canvas program reported.
+QSizeF canvasSize(const KcClassroomProcess& classroom)
+{
+    const QJsonObject properties = state(classroom).value("properties").toObject();
+    return QSizeF(properties.value("canvasWidth").toVariant().toDouble(),
+                  properties.value("canvasHeight").toVariant().toDouble());
+}
+
+// The centre of the stroke's item on the classroom's page; null when it is not there.
+QPointF strokeCentre(const KcClassroomProcess& classroom, const QString& key)
+{
+    const QList<QJsonObject> geometries = classroom.canvasProbe().strokeGeometries(kCanvasView, key);
+    if (geometries.size() != 1)
+        return QPointF();
+    const QJsonObject g = geometries.first();
+    return QPointF(g.value("x").toDouble() + g.value("width").toDouble() / 2,
+                   g.value("y").toDouble() + g.value("height").toDouble() / 2);
+}
+
+// How often the stroke "uid,oid" is on the classroom's canvas page.
+int strokesOnPage(const KcClassroomProcess& classroom, const QString& key)
+{
+    return classroom.canvasProbe().strokes(kCanvasView).count(key);
+}
+
 bool click(const KcClassroomProcess& classroom, const QJsonObject& target)
 {
     QJsonObject request = target;
@@ -153,6 +261,26 @@ bool showToolBar(const KcClassroomProcess& listener)
     return kcWaitFor(shown, kWaitMs);
 }
 
+// Confirms the question dialog shown in window (a window of its own or inside the screen's): the
+// first button of its button bar (the OK button).
+bool confirmDialog(const KcClassroomProcess& classroom, const char* window)
+{
+    QString okText;
+    const bool shown = kcWaitFor([&] {
+        for (const QJsonValue& value : classroom.probe().ask({{"cmd", "widgets"}, {"window", window}}).value("widgets").toArray()) {
+            const QJsonObject widget = value.toObject();
+            if (widget.value("class").toString() == QLatin1String("QPushButton") && widget.value("visible").toBool()
+                && widget.value("parent").toString() == QLatin1String("ContentWidget")
+                && !widget.value("text").toString().isEmpty()) {
+                okText = widget.value("text").toString();
+                return true;
+            }
+        }
+        return false;
+    }, kWaitMs);
+    return shown && click(classroom, {{"window", window}, {"name", okText}});
+}
+
 } // namespace
 
 class TstLessonE2e : public QObject
@@ -165,6 +293,11 @@ private slots:
     void handUpAndDown();
     void interaction();
     void muteOneAndAll();
+    void whiteboardOnBothCanvases();
+    void classEndsOnSchedule();
+    void exitBeforeTheStart();
+    void kickOff();
+    void closingEndsTheProgram();
 
 private:
     // The course-action reports of one type the back end received.
@@ -289,6 +422,168 @@ void TstLessonE2e::muteOneAndAll()
     KC_TRY_COMPARE(ownAudioMuted(listener), QJsonValue(true));
     KC_TRY_COMPARE(audioIcon(listener), QStringLiteral("closed"));
     speaker.probe().ask({{"cmd", "close"}, {"window", kUserListWindow}});
+}
+
+void TstLessonE2e::whiteboardOnBothCanvases()
+{
+    KcClassroomProcess& speaker = m_rig->speaker();
+    KcClassroomProcess& listener = m_rig->listener();
+    const auto openWhiteboard = [&] {
+        return showPanel(speaker) && click(speaker, {{"window", kPanelWindow}, {"name", kTileMoreButton}, {"index", 0}})
+               && click(speaker, {{"window", kPanelWindow}, {"name", kCanvasSourceButton}});
+    };
+    const auto closeWhiteboard = [&] {
+        return speaker.canvasProbe().ok({{"cmd", "click"}, {"button", kCanvasExitButton}, {"index", kCanvasExitIndex}});
+    };
+    QVERIFY(openWhiteboard());
+    KC_TRY_VERIFY(canvasShown(speaker) && canvasShown(listener) && onNetCanvas(listener), dump(state(listener)));
+
+    // A stroke drawn in each classroom shows once in the other, scaled from the drawing canvas's
+    // size to the showing one's.
+    const QString fromSpeaker = drawStroke(speaker, 120, 120);
+    QVERIFY(!fromSpeaker.isEmpty());
+    QVERIFY2(fromSpeaker.startsWith(QLatin1String(kSpeakerUid) + QLatin1Char(',')), qPrintable(fromSpeaker));
+    KC_TRY_COMPARE(strokesOnPage(listener, fromSpeaker), 1);
+    const QString fromListener = drawStroke(listener, 320, 220);
+    QVERIFY(!fromListener.isEmpty());
+    KC_TRY_COMPARE(strokesOnPage(speaker, fromListener), 1);
+    const QSizeF speakerCanvas = canvasSize(speaker);
+    const QSizeF listenerCanvas = canvasSize(listener);
+    QVERIFY2(!speakerCanvas.isEmpty() && !listenerCanvas.isEmpty(), qPrintable(dump(state(listener))));
+    const QPointF drawn = strokeCentre(speaker, fromSpeaker);
+    const QPointF expected(drawn.x() * listenerCanvas.width() / speakerCanvas.width(),
+                           drawn.y() * listenerCanvas.height() / speakerCanvas.height());
+    QPointF replayed;
+    const bool placed = kcWaitFor([&] {
+        replayed = strokeCentre(listener, fromSpeaker);
+        return qAbs(replayed.x() - expected.x()) <= kCentreTolerance && qAbs(replayed.y() - expected.y()) <= kCentreTolerance;
+    }, kWaitMs);
+    QVERIFY2(placed, qPrintable(QStringLiteral("replayed at (%1, %2), drawn scaled (%3, %4)")
+                                        .arg(replayed.x()).arg(replayed.y()).arg(expected.x()).arg(expected.y())));
+
+    // The speaker's close hides the listener's canvas and keeps its program; opened again, it
+    // shows the same page.
+    const qint64 listenerProgram = listener.canvasPid();
+    QVERIFY(closeWhiteboard());
+    KC_TRY_VERIFY(!onNetCanvas(listener) && !onNetCanvas(speaker), dump(state(listener)));
+    QCOMPARE(listener.canvasPid(), listenerProgram);
+    QVERIFY(openWhiteboard());
+    KC_TRY_VERIFY(onNetCanvas(listener) && canvasShown(listener) && canvasShown(speaker), dump(state(listener)));
+    QCOMPARE(listener.canvasPid(), listenerProgram);
+    QCOMPARE(strokesOnPage(listener, fromSpeaker), 1);
+
+    // The listener's canvas program dies; the speaker closes the whiteboard and opens it again. The
+    // listener's classroom starts a new program, which shows what the old one had, once.
+    QVERIFY(::kill(pid_t(listenerProgram), SIGKILL) == 0);
+    QVERIFY(closeWhiteboard());
+    KC_TRY_VERIFY(!onNetCanvas(speaker), dump(state(speaker)));
+    QVERIFY(openWhiteboard());
+    KC_TRY_VERIFY(listener.canvasPid() != listenerProgram && canvasShown(listener) && canvasShown(speaker),
+                  dump(state(listener)));
+    KC_TRY_COMPARE(strokesOnPage(listener, fromSpeaker), 1);
+    KC_TRY_COMPARE(strokesOnPage(listener, fromListener), 1);
+    // Drawn after the restart, it still arrives once.
+    const QString later = drawStroke(speaker, 520, 320);
+    QVERIFY(!later.isEmpty());
+    KC_TRY_COMPARE(strokesOnPage(listener, later), 1);
+    QCOMPARE(strokesOnPage(listener, fromSpeaker), 1);
+    QCOMPARE(strokesOnPage(speaker, fromListener), 1);
+
+    // The speaker's clear-all empties the listener's page too.
+    QVERIFY(speaker.canvasProbe().ok({{"cmd", "click"}, {"button", "clearBtn"}}));
+    QVERIFY(speaker.canvasProbe().ok({{"cmd", "click"}, {"button", "ClearAllBtn"}}));
+    KC_TRY_VERIFY(listener.canvasProbe().strokes(kCanvasView).isEmpty(),
+                  listener.canvasProbe().strokes(kCanvasView).join(QLatin1Char(' ')));
+    QVERIFY(speaker.canvasProbe().strokes(kCanvasView).isEmpty());
+    QVERIFY(closeWhiteboard());
+    KC_TRY_VERIFY(!onNetCanvas(listener), dump(state(listener)));
+}
+
+void TstLessonE2e::classEndsOnSchedule()
+{
+    KcClassroomProcess& speaker = m_rig->speaker();
+    KcClassroomProcess& listener = m_rig->listener();
+    // Four seconds before the lesson's end.
+    const QDateTime nearEnd = KcLessonRig::runningCourseEnd().addSecs(-4);
+    QVERIFY(speaker.probe().ok({{"cmd", "clock"}, {"time", nearEnd.toString(Qt::ISODate)}}));
+
+    QStringList shown;
+    const auto record = [&] {
+        const QString text = countDown(speaker);
+        if (text.startsWith(QLatin1String("00 : 0")) && !shown.contains(text))
+            shown.append(text);
+        return KcLessonRig::scenarioOf(speaker) == QLatin1String(kMainScenario);
+    };
+    QVERIFY2(kcWaitFor(record, kWaitMs), qPrintable(shown.join(", ")));
+    // The seconds left go down (a slow probe may miss one).
+    QVERIFY2(shown.size() >= 2, qPrintable(shown.join(", ")));
+    QStringList descending = shown;
+    std::sort(descending.begin(), descending.end(), std::greater<QString>());
+    QCOMPARE(shown, descending);
+
+    KC_TRY_COMPARE(KcLessonRig::scenarioOf(listener), QString(kMainScenario));
+    KC_TRY_COMPARE(reportsOf(kClassOverReport), 1);
+    KC_TRY_COMPARE(reportsOf(kLeaveReport), 1);
+    // Left without being kicked off: no notice follows.
+    kcPause(kKickOffNoticeMs);
+    QVERIFY(!kickOffNoticeShown(listener));
+}
+
+void TstLessonE2e::exitBeforeTheStart()
+{
+    KcClassroomProcess& speaker = m_rig->speaker();
+    KcClassroomProcess& listener = m_rig->listener();
+    const int classOvers = reportsOf(kClassOverReport);
+    const int leaves = reportsOf(kLeaveReport);
+    // The lesson starts at noon; the speaker's morning has just begun.
+    const QDate today = QDate::currentDate();
+    QVERIFY(speaker.probe().ok({{"cmd", "clock"}, {"time", QDateTime(today, QTime(10, 0)).toString(Qt::ISODate)}}));
+    QVERIFY2(m_rig->enterCourse(KcLessonRig::dailyCourse(today, QTime(12, 0))), qPrintable(m_rig->errorString()));
+    KC_TRY_VERIFY(tileUids(state(listener), kListenerWindow).contains(QString(kSpeakerUid).toInt()), dump(state(listener)));
+
+    // Not started: the panel offers the exit, not the class end.
+    QVERIFY(showPanel(speaker));
+    QCOMPARE(widgetNamed(speaker, kPanelWindow, "KcSPeakerExitBtn").value("hidden").toBool(true), false);
+    QCOMPARE(widgetNamed(speaker, kPanelWindow, "KcSPeakerClassOverBtn").value("hidden").toBool(false), true);
+    QVERIFY(click(speaker, {{"window", kPanelWindow}, {"name", "KcSPeakerExitBtn"}}));
+    QVERIFY(confirmDialog(speaker, kDialog));
+    KC_TRY_COMPARE(KcLessonRig::scenarioOf(speaker), QString(kMainScenario));
+
+    // The listener sees the speaker leave and, without a class end, stays.
+    KC_TRY_COMPARE(userStatus(listener, kSpeakerUid), kUserLeft);
+    QCOMPARE(KcLessonRig::scenarioOf(listener), QString(kListenerScenario));
+    QCOMPARE(reportsOf(kClassOverReport), classOvers);
+
+    QVERIFY(showToolBar(listener));
+    QVERIFY(click(listener, {{"window", kListenerWindow}, {"name", "userExitBtn"}}));
+    QVERIFY(confirmDialog(listener, kListenerWindow));
+    KC_TRY_COMPARE(KcLessonRig::scenarioOf(listener), QString(kMainScenario));
+    KC_TRY_COMPARE(reportsOf(kLeaveReport), leaves + 1);
+}
+
+void TstLessonE2e::kickOff()
+{
+    KcClassroomProcess& listener = m_rig->listener();
+    QVERIFY2(m_rig->enterCourse(), qPrintable(m_rig->errorString()));
+    QVERIFY(!kickOffNoticeShown(listener));
+
+    // A third classroom signs in with the listener's device.
+    const std::unique_ptr<KcClassroomProcess> intruder =
+        m_rig->newClassroom(QStringLiteral("intruder"), QString::fromLatin1(KcLessonRig::ListenerDevice));
+    QVERIFY2(intruder->start(), qPrintable(intruder->errorString()));
+    KC_TRY_COMPARE(KcLessonRig::scenarioOf(listener), QString(kMainScenario));
+    KC_TRY_VERIFY(kickOffNoticeShown(listener), QString::fromUtf8(listener.logs().right(3000)));
+    QVERIFY2(intruder->waitForHome(kWaitMs), qPrintable(intruder->errorString()));
+}
+
+void TstLessonE2e::closingEndsTheProgram()
+{
+    KcClassroomProcess& speaker = m_rig->speaker();
+    // The program may end before it answers.
+    speaker.probe().ask({{"cmd", "close"}, {"window", kSpeakerWindow}});
+    QVERIFY2(speaker.waitForExit(kWaitMs), qPrintable(QString::fromUtf8(speaker.logs().right(3000))));
+    QCOMPARE(speaker.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(speaker.exitCode(), 0);
 }
 
 QTEST_MAIN(TstLessonE2e)

@@ -136,6 +136,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController*) override {}
     void requestHistoryData() override { calls << QStringLiteral("requestHistoryData"); }
+    void requestWholeHistory() override { calls << QStringLiteral("requestWholeHistory"); }
     void enterCourseRoom() override { calls << QStringLiteral("enterCourseRoom"); }
     void exitCourseRoom() override { calls << QStringLiteral("exitCourseRoom"); }
     IKcNetStrokeController* getNetStrokeController() override { return nullptr; }

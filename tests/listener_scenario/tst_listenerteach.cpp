@@ -1082,10 +1082,12 @@ private slots:
         QCOMPARE(peer.starts.mid(startsBefore), running ? QList<QStringList>() : started);
         QCOMPARE(peer.heard.first(), compact(openText("4:3", event)));
         QVERIFY(window->isNetCanvasExeExist(QLatin1String(kCanvasImage)));
-        // The canvas shows: its history is fetched.
-        QVERIFY(!lesson.center.calls.contains("requestHistoryData"));
+        // The canvas shows: its history is fetched, the whole room when the program was just started.
+        const QString history = running ? "requestHistoryData" : "requestWholeHistory";
+        QVERIFY(lesson.center.calls.filter("History").isEmpty());
         peer.say(QLatin1String(KcCanvasIpc::OpenNetCanvasByListenerSuccess));
-        QTRY_VERIFY_WITH_TIMEOUT(lesson.center.calls.contains("requestHistoryData"), kPeerWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!lesson.center.calls.filter("History").isEmpty(), kPeerWaitMs);
+        QCOMPARE(lesson.center.calls.filter("History"), QStringList{history});
         // The speaker closes the whiteboard: the canvas hides, the program stays.
         window->slotOnCloseNetCanvas(whiteboardOpen({}));
         QVERIFY(!QCoreApplication::instance()->property("isOnNetCanvas").toBool());

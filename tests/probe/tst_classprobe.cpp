@@ -279,7 +279,8 @@ QJsonObject dailyCourse(const QDate& day)
                        {"title", "Reading: the daily class"},
                        {"sc_type", "1"},
                        {"sc_start_time", seconds(QTime(0, 0))},
-                       {"sc_end_time", seconds(QTime(23, 59))},
+                       // Tomorrow's end: a run near midnight does not see the class end.
+                       {"sc_end_time", QString::number(QDateTime(day.addDays(1), QTime(23, 59)).toSecsSinceEpoch())},
                        {"sc_status", "2"},
                        {"sm_member_status", "1"},
                        {"e_code", kUid}};

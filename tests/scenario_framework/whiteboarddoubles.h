@@ -89,6 +89,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController*) override {}
     void requestHistoryData() override {}
+    void requestWholeHistory() override {}
     void enterCourseRoom() override {}
     void exitCourseRoom() override {}
     IKcNetStrokeController* getNetStrokeController() override { return controller; }

@@ -155,6 +155,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController*) override {}
     void requestHistoryData() override { ++historyRequests; }
+    void requestWholeHistory() override { ++wholeHistoryRequests; }
     void enterCourseRoom() override {}
     void exitCourseRoom() override {}
     IKcNetStrokeController* getNetStrokeController() override { return nullptr; }
@@ -163,5 +164,6 @@ public:
 
     QList<IKcNetWorkStateMonitor*> monitors;
     int historyRequests = 0;
+    int wholeHistoryRequests = 0;
     QList<bool> netCanvasOpen;
 };

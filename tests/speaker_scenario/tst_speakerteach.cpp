@@ -26,6 +26,7 @@
 #include <kcuserlistwidget.h>
 #include <rtctestcontrol.h>
 
+#include <QDateTime>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -359,6 +360,8 @@ private slots:
     void panelHidesUnlessPinned();
     void scheduleOnTheScreen_data();
     void scheduleOnTheScreen();
+    void panelOffersExitUntilTheClassStarts_data();
+    void panelOffersExitUntilTheClassStarts();
     void handupsListedPerRaiseCountedByFlag();
     void oneInteractionAtATime();
     void interactionEndsWhenItsClassroomGoes_data();
@@ -725,6 +728,42 @@ void TstSpeakerTeach::scheduleOnTheScreen()
         QCOMPARE(leaves.first().value("isSpeakerClassOver").toBool(), true);
 }
 
+void TstSpeakerTeach::panelOffersExitUntilTheClassStarts_data()
+{
+    QTest::addColumn<qint64>("startsInSeconds");
+    QTest::addColumn<bool>("runningAtEntry");
+    QTest::newRow("waiting for its start") << qint64(3600) << false;
+    QTest::newRow("started before the visit") << qint64(-600) << true;
+}
+
+// The panel offers leaving (exit) before the start time and ending the class once it runs; the
+// schedule says which, at the visit and when the class starts.
+void TstSpeakerTeach::panelOffersExitUntilTheClassStarts()
+{
+    QFETCH(qint64, startsInSeconds);
+    QFETCH(bool, runningAtEntry);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    Rig rig;
+    rig.enter(QJsonObject{{"property", QJsonObject{{"sc_id", "77"},
+                                                   {"e_code", "200101"},
+                                                   {"sc_type", "1"},
+                                                   {"sc_start_time", QString::number(now + startsInSeconds)},
+                                                   {"sc_end_time", QString::number(now + 7200)}}}});
+    KcThumbnail* panel = rig.window->panel();
+    QCOMPARE(rig.window->schedule()->isStarted(), runningAtEntry);
+    const auto offered = [panel] {
+        return QList<bool>{!panel->classOverButton()->isHidden(), !panel->exitButton()->isHidden()};
+    };
+    QCOMPARE(offered(), (QList<bool>{runningAtEntry, !runningAtEntry}));
+    // A network loss offers the exit; its return the same as before it.
+    emit rig.network.monitor.sglNetWorkState(false);
+    QCOMPARE(offered(), (QList<bool>{false, true}));
+    emit rig.network.monitor.sglNetWorkState(true);
+    QCOMPARE(offered(), (QList<bool>{runningAtEntry, !runningAtEntry}));
+    emit rig.window->schedule()->signalClassStarted();
+    QCOMPARE(offered(), (QList<bool>{true, false}));
+}
+
 void TstSpeakerTeach::handupsListedPerRaiseCountedByFlag()
 {
     Rig rig;
@@ -800,8 +839,9 @@ void TstSpeakerTeach::interactionEndsWhenItsClassroomGoes()
     QTRY_COMPARE(receivedReports().size(), ends ? 2 : 1);
     settle();
     QCOMPARE(receivedReports().size(), ends ? 2 : 1);
-    // Only the classroom leaving closes the booth showing it.
-    QCOMPARE(rig.window->visualizer()->isOpening(), offline);
+    // Only the classroom leaving closes the booth showing it (a slow run may have opened it by now).
+    KcVisualizerWidget* booth = rig.window->visualizer();
+    QCOMPARE(booth->isOpening() || booth->isVisible(), offline);
     QCOMPARE(qApp->property("VisualizerRunning").toBool(), offline);
     rig.window->slotEndVirsualizer(nullptr);
 }
@@ -957,7 +997,10 @@ void TstSpeakerTeach::openWhiteboard()
     QCOMPARE(center.netCanvasOpen, QList<bool>{true});
 
     const QString open = compactJson({{"eventid", KcCanvasIpc::OpenNetCanvasByTeacher}, {"uid", kLocalUid}});
-    QTRY_COMPARE_WITH_TIMEOUT(center.historyRequests, 1, kPeerTimeoutMs);
+    // A program just started holds nothing: it gets the whole room.
+    const bool startedHere = running != "ours";
+    QTRY_COMPARE_WITH_TIMEOUT(center.historyRequests + center.wholeHistoryRequests, 1, kPeerTimeoutMs);
+    QCOMPARE(center.wholeHistoryRequests, startedHere ? 1 : 0);
     const QStringList log = peerLog();
     QCOMPARE(log.filter(QRegularExpression("^start ")),
              QStringList{running == "ours" ? "start - 0" : "start ID_SPEAKER_OPEN_NETCANVAS 200101"});

@@ -42,6 +42,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override { calls << "setWebDataCommunite"; }
     void setNetStrokeController(IKcNetStrokeController*) override { calls << "setNetStrokeController"; }
     void requestHistoryData() override { calls << "requestHistoryData"; }
+    void requestWholeHistory() override { calls << "requestWholeHistory"; }
     void enterCourseRoom() override { calls << "enterCourseRoom"; }
     void exitCourseRoom() override { calls << "exitCourseRoom"; }
     IKcNetStrokeController* getNetStrokeController() override { return reinterpret_cast<IKcNetStrokeController*>(this); }
@@ -204,6 +205,7 @@ void TstStrokeBatching::forwarding_data()
     QTest::newRow("web data") << "setWebDataCommunite" << QStringList{"setWebDataCommunite"};
     QTest::newRow("controller") << "setNetStrokeController" << QStringList{"setNetStrokeController"};
     QTest::newRow("history") << "requestHistoryData" << QStringList{"requestHistoryData"};
+    QTest::newRow("whole history") << "requestWholeHistory" << QStringList{"requestWholeHistory"};
     QTest::newRow("enter") << "enterCourseRoom" << QStringList{"enterCourseRoom"};
     QTest::newRow("exit") << "exitCourseRoom" << QStringList{"exitCourseRoom"};
     QTest::newRow("monitor") << "setNetWorkStateMonitor" << QStringList{};
@@ -224,6 +226,8 @@ void TstStrokeBatching::forwarding()
         center->setNetStrokeController(nullptr);
     else if (operation == "requestHistoryData")
         center->requestHistoryData();
+    else if (operation == "requestWholeHistory")
+        center->requestWholeHistory();
     else if (operation == "enterCourseRoom")
         center->enterCourseRoom();
     else if (operation == "exitCourseRoom")

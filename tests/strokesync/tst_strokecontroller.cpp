@@ -114,6 +114,7 @@ public:
     void setWebDataCommunite(IKcWebDataCommunite*) override {}
     void setNetStrokeController(IKcNetStrokeController*) override {}
     void requestHistoryData() override {}
+    void requestWholeHistory() override {}
     void enterCourseRoom() override {}
     void exitCourseRoom() override {}
     IKcNetStrokeController* getNetStrokeController() override { return nullptr; }
@@ -225,6 +226,18 @@ void TstStrokeController::replay_data()
                                                        << "V1:8,1 #ff0000ff 9,9 9,8";
     QTest::newRow("del_as during a stroke forgets it")
         << QStringList{twoStrokes7, batch({"D 8 1 9 9 0000ff", "del_as", "M 8 1 3 3", "U 8 1 4 4"})} << "";
+    const QString twoPartStroke = batch({"D 7 3 1 1 ff0000", "M 7 3 2 2", "D 7 3 5 5 ff0000", "U 7 3 6 6"});
+    // "history:" marks a fetched history, which may repeat what the page shows.
+    QTest::newRow("a history draws no shown stroke again")
+        << QStringList{twoPartStroke, stroke8,
+                       "history:" + batch({"D 7 3 1 1 ff0000", "M 7 3 2 2", "D 7 3 5 5 ff0000", "U 7 3 6 6",
+                                           "D 8 1 9 9 0000ff", "U 8 1 9 8", "D 9 2 3 3 00ff00", "U 9 2 4 4"})}
+        << "V1:7,3 #ffff0000 1,1 2,2 | V1:7,3 #ffff0000 5,5 6,6 | V1:8,1 #ff0000ff 9,9 9,8 | "
+           "V1:9,2 #ff00ff00 3,3 4,4";
+    QTest::newRow("live batches draw what they carry") << QStringList{stroke8, stroke8}
+                                                       << "V1:8,1 #ff0000ff 9,9 9,8 | V1:8,1 #ff0000ff 9,9 9,8";
+    QTest::newRow("a history draws a deleted stroke")
+        << QStringList{stroke8, batch({"dels 8 1"}), "history:" + stroke8} << "V1:8,1 #ff0000ff 9,9 9,8";
     QTest::newRow("a second D, dels of it, then del_as")
         << QStringList{batch({"D 7 3 1 1 ff0000", "D 7 3 5 5 ff0000", "dels 7 3", "del_as"}), stroke8}
         << "V1:8,1 #ff0000ff 9,9 9,8";
@@ -237,8 +250,11 @@ void TstStrokeController::replay()
     Frame frame;
     KcNetStrokeController controller;
     QCOMPARE(controller.initController(5, frame.plugins, frame.canvas, nullptr), 0);
-    for (const QString& json : qAsConst(batches))
-        QCOMPARE(controller.recvStrokeData(objects(json), false), 0);
+    const QString historyMark = QStringLiteral("history:");
+    for (const QString& json : qAsConst(batches)) {
+        const bool history = json.startsWith(historyMark);
+        QCOMPARE(controller.recvStrokeData(objects(history ? json.mid(historyMark.size()) : json), history), 0);
+    }
     QCOMPARE(frame.pageItems(), page);
 }
 

@@ -134,6 +134,18 @@ QJsonObject KcLessonRig::dailyCourse(const QDate& day, const QTime& start, const
                                                          {"realname", kListenerName}}}}};
 }
 
+QDateTime KcLessonRig::runningCourseEnd()
+{
+    return QDateTime(QDate::currentDate().addDays(1), QTime(23, 59));
+}
+
+QJsonObject KcLessonRig::runningCourse()
+{
+    QJsonObject course = dailyCourse(QDate::currentDate());
+    course.insert("sc_end_time", QString::number(runningCourseEnd().toSecsSinceEpoch()));
+    return course;
+}
+
 bool KcLessonRig::enterCourse(const QJsonObject& course, int timeoutMs)
 {
     if (!m_speaker || !m_listener)
@@ -154,8 +166,14 @@ bool KcLessonRig::enterCourse(const QJsonObject& course, int timeoutMs)
     for (const Entry& entry : entries) {
         // The course page (which takes the entry) comes once the back end is found online.
         const QJsonObject request{{"cmd", "enterCourse"}, {"uid", entry.uid}, {"type", entry.type}, {"course", course}};
+        // Asked again only when refused: a request that got no answer in time (a slow program)
+        // may still have been taken, and a second entry would be a second lesson.
         QJsonObject answer;
-        if (!kcWaitFor([&] { return (answer = entry.classroom->probe().ask(request)).value("ok").toBool(); }, timeoutMs, 500))
+        const auto takenOrUnanswered = [&] {
+            answer = entry.classroom->probe().ask(request);
+            return answer.isEmpty() || answer.value("ok").toBool();
+        };
+        if (!kcWaitFor(takenOrUnanswered, timeoutMs, 500))
             return fail(QStringLiteral("%1 did not take the course: %2").arg(entry.classroom->folder(), answer.value("error").toString()));
         if (!kcWaitFor([&] { return scenarioOf(*entry.classroom) == QLatin1String(entry.scenario); }, timeoutMs, 250))
             return fail(QStringLiteral("%1 did not reach %2 (at %3)")

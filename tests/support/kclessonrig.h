@@ -5,6 +5,7 @@
 #include "kcmosquitto.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -39,13 +40,17 @@ public:
     // type 2, each with course (the course page's record; see dailyCourse); waits until both show
     // their teaching screens.
     bool enterCourse(const QJsonObject& course, int timeoutMs = 120000);
-    bool enterCourse(int timeoutMs = 120000) { return enterCourse(dailyCourse(QDate::currentDate()), timeoutMs); }
+    bool enterCourse(int timeoutMs = 120000) { return enterCourse(runningCourse(), timeoutMs); }
     // Ends both classrooms, the back end and the broker.
     void stop();
 
     // The all-day course's record as the course page hands it over on day, running from start to
     // end (the demo's times of day by default), with the listener classroom as its member.
     static QJsonObject dailyCourse(const QDate& day, const QTime& start = QTime(0, 0), const QTime& end = QTime(23, 59));
+    // The course entered by default: today's, but running to the end of tomorrow, so that a run
+    // near midnight does not see it end.
+    static QJsonObject runningCourse();
+    static QDateTime runningCourseEnd();
 
     // A further classroom program in this lesson (same back end, broker and channel folder), not yet
     // started, signing in with deviceId; name is its folder's name under folder().

@@ -169,7 +169,9 @@ private slots:
     void rangeAnswers();
     void fullQueueRefusesAndKeepsTheRest();
     void roomSwitchKeepsQueuedBatchesInTheirRoom();
+    void fetchOfALeftRoomIsDropped_data();
     void fetchOfALeftRoomIsDropped();
+    void answerNotTakenBeforeAnExitIsDropped();
     void brokerRestartResumesNotifications();
     void destructionEndsThreads_data();
     void destructionEndsThreads();
@@ -691,8 +693,17 @@ void TstWbRelay::roomSwitchKeepsQueuedBatchesInTheirRoom()
     }
 }
 
+void TstWbRelay::fetchOfALeftRoomIsDropped_data()
+{
+    QTest::addColumn<bool>("sameRoomAgain");
+    QTest::newRow("another room") << false;
+    // A quick exit and entry: the answer belongs to the earlier stay, whose numbers were reset.
+    QTest::newRow("the same room entered again") << true;
+}
+
 void TstWbRelay::fetchOfALeftRoomIsDropped()
 {
+    QFETCH(bool, sameRoomAgain);
     const QString roomX = uniqueRoom();
     auto relay = enteredRelay(roomX);
     QVERIFY(relay);
@@ -710,11 +721,34 @@ void TstWbRelay::fetchOfALeftRoomIsDropped()
     relay->mUpdateData(0, -1);
     QTRY_VERIFY_WITH_TIMEOUT(requestCount("/getmsg") > fetchesBefore, WaitMs);
     relay->exitRoom(roomX);
-    relay->setRoomID(uniqueRoom());
+    relay->setRoomID(sameRoomAgain ? roomX : uniqueRoom());
     QVERIFY(answered.wait(WaitMs));
     // Taken, it would be reported within moments.
     QVERIFY(!ready.wait(500));
     QVERIFY(relay->mReceiveData().isEmpty());
+}
+
+// The answer came in, but the classroom left (and entered the room again) before it took it.
+void TstWbRelay::answerNotTakenBeforeAnExitIsDropped()
+{
+    const QString room = uniqueRoom();
+    auto relay = enteredRelay(room);
+    QVERIFY(relay);
+    QSignalSpy index(relay.get(), &KcWebDataCommunite::sigNewIndex);
+    QVERIFY(relay->mSendDataToServer(envelope(1, room)));
+    QVERIFY(index.wait(WaitMs));
+    QSignalSpy ready(relay.get(), &KcWebDataCommunite::sigNewDataReady);
+    relay->mUpdateData(0, -1);
+    QVERIFY(ready.wait(WaitMs));
+    QCOMPARE(ready.first().first().toBool(), true);
+
+    relay->exitRoom(room);
+    relay->setRoomID(room);
+    QVERIFY(relay->mReceiveData().isEmpty());
+    // The new stay's own fetch is answered as before.
+    relay->mUpdateData(0, -1);
+    QVERIFY(ready.wait(WaitMs));
+    QCOMPARE(relay->mReceiveData().size(), 1);
 }
 
 void TstWbRelay::brokerRestartResumesNotifications()

@@ -85,8 +85,11 @@ private slots:
     void receivedBatchesAreScaled();
     void handledMessagesAreNotReplayed();
     void subscriptionFetchesWhatWasMissed();
+    void numberStoredLateIsFetched();
     void historyWaitsForTheFetchInFlight_data();
     void historyWaitsForTheFetchInFlight();
+    void restartedCanvasGetsTheWholeRoom_data();
+    void restartedCanvasGetsTheWholeRoom();
     void quickExitAndEnterKeepOneWorker_data();
     void quickExitAndEnterKeepOneWorker();
 
@@ -380,6 +383,50 @@ void TstEventCenter::handledMessagesAreNotReplayed()
     QCOMPARE(oidsOf(records.at(3)), QStringList{"d"});
 }
 
+// A sender takes its number before it stores its batch: after an outage the batch of a lower
+// number can be stored after a higher one was fetched, and its announcement is then older than
+// the newest.
+void TstEventCenter::numberStoredLateIsFetched()
+{
+    m_centre->setMissingRetryWait(0);
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+    // 2 and 3 are taken; 4 is stored first.
+    m_relay->publish(4, message({envelope(RemoteUid, "d")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 4);
+    QTRY_COMPARE(m_centre->missingNumbers(), (QPair<qint64, qint64>(2, 3)));
+
+    // 3 comes late; 2 never does (its store failed).
+    m_relay->publish(3, message({envelope(RemoteUid, "c")}));
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(2, 3));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->missingNumbers(), (QPair<qint64, qint64>(2, 2)));
+    QCOMPARE(m_centre->currentSequence(), 4);
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(2, 2));
+    QVERIFY(m_relay->answer(true));
+
+    // Each stroke once; the empty answer for 2 hands on nothing.
+    const QList<QByteArray> records = waitForRecords(4);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(oidsOf(records.at(0)), QStringList{"a"});
+    QCOMPARE(oidsOf(records.at(1)), QStringList{"d"});
+    QCOMPARE(oidsOf(records.at(2)), QStringList{"c"});
+
+    // A new number is fetched as before, from the current one.
+    m_relay->publish(5, message({envelope(RemoteUid, "e")}));
+    m_centre->setMissingRetryWait(24 * 3600 * 1000);
+    QTRY_VERIFY(m_centre->isRequestAllowed());
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(4, 5));
+}
+
 void TstEventCenter::subscriptionFetchesWhatWasMissed()
 {
     m_centre->setNetCanvasOpen(true);
@@ -466,6 +513,64 @@ void TstEventCenter::historyWaitsForTheFetchInFlight()
     QCOMPARE(oidsOf(records.at(0)), QStringList{"a"});
     QCOMPARE(oidsOf(records.at(1)), QStringList{"b"});
     QCOMPARE(oidsOf(records.at(2)), (QStringList{"own1", "own3"}));
+}
+
+void TstEventCenter::restartedCanvasGetsTheWholeRoom_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("failFirst");
+    QTest::addColumn<QList<Range>>("fetches");
+    QTest::addColumn<QStringList>("oids");
+    const QStringList everything{"a", "own1", "b", "own3"};
+    QTest::newRow("a running program: from the current number") << false << false << QList<Range>{{2, -1}}
+                                                                 << QStringList{"own3"};
+    QTest::newRow("a started program: from the beginning") << true << false << QList<Range>{{0, -1}} << everything;
+    QTest::newRow("a failed whole fetch is asked again") << true << true << QList<Range>{{0, -1}, {0, -1}}
+                                                         << everything;
+}
+
+// The canvas program took the first records out of the segment and was then killed: a program
+// started afterwards gets them from the room only.
+void TstEventCenter::restartedCanvasGetsTheWholeRoom()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, failFirst);
+    QFETCH(QList<Range>, fetches);
+    QFETCH(QStringList, oids);
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a"), envelope(LocalUid, "own1")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    m_relay->publish(2, message({envelope(RemoteUid, "b")}));
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 2);
+    const auto isHistory = [](const QByteArray& record) {
+        return QJsonDocument::fromJson(record).object().value("history").toBool();
+    };
+    const QList<QByteArray> live = waitForRecords(2);
+    QCOMPARE(live.size(), 2);
+    QVERIFY(!isHistory(live.first()) && !isHistory(live.last()));
+    m_relay->roomMessages.insert(3, message({envelope(LocalUid, "own3")}));
+
+    const int before = m_relay->requests.size();
+    if (whole)
+        m_centre->requestWholeHistory();
+    else
+        m_centre->requestHistoryData();
+    if (failFirst) {
+        QVERIFY(m_relay->answer(false));
+        poll();
+    }
+    QCOMPARE(m_relay->requests.mid(before), fetches);
+    QVERIFY(m_relay->answer(true));
+    const QList<QByteArray> records = waitForRecords(1);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(oidsOf(records.first()), oids);
+    // The canvas may show some of it already: the record says it is a history.
+    QVERIFY(isHistory(records.first()));
+    QTRY_COMPARE(m_centre->currentSequence(), 3);
 }
 
 void TstEventCenter::quickExitAndEnterKeepOneWorker_data()

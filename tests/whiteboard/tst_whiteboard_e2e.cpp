@@ -449,17 +449,24 @@ void TstWhiteboardE2e::drawnStrokeReachesTheOtherClassroomScaled()
     QVERIFY(waitForStrokeAtB(m_drawnKey));
     QTRY_VERIFY_WITH_TIMEOUT(storedNumberOf(oid) > 0 && m_centreB->currentSequence() >= storedNumberOf(oid), WaitMs);
     const QList<QJsonObject> drawn = m_probeA->strokeGeometries(CanvasView, m_drawnKey);
-    const QList<QJsonObject> replayed = m_probeB->strokeGeometries(CanvasView, m_drawnKey);
     QCOMPARE(drawn.size(), 1);
-    QCOMPARE(replayed.size(), 1);
     const double widthScale = double(float(double(m_sizeB.width()) / m_sizeA.width()));
     const double heightScale = double(float(double(m_sizeB.height()) / m_sizeA.height()));
     QVERIFY2(qAbs(widthScale - 1) > 0.05 || qAbs(heightScale - 1) > 0.05, "the canvases must differ in size");
     const QPointF expected(centreOf(drawn.first()).x() * widthScale, centreOf(drawn.first()).y() * heightScale);
-    const QPointF actual = centreOf(replayed.first());
-    QVERIFY2(qAbs(actual.x() - expected.x()) <= CentreTolerance && qAbs(actual.y() - expected.y()) <= CentreTolerance,
-             qPrintable(QStringLiteral("replayed at (%1, %2), drawn scaled (%3, %4)")
-                                .arg(actual.x()).arg(actual.y()).arg(expected.x()).arg(expected.y())));
+    // The stroke's later points may come in a later batch: its replay is waited for to the end.
+    QPointF actual;
+    int replayedItems = 0;
+    const auto replayedWhole = [&] {
+        const QList<QJsonObject> replayed = m_probeB->strokeGeometries(CanvasView, m_drawnKey);
+        replayedItems = replayed.size();
+        actual = replayed.isEmpty() ? QPointF() : centreOf(replayed.first());
+        return replayedItems == 1 && qAbs(actual.x() - expected.x()) <= CentreTolerance
+               && qAbs(actual.y() - expected.y()) <= CentreTolerance;
+    };
+    QVERIFY2(QTest::qWaitFor(replayedWhole, WaitMs),
+             qPrintable(QStringLiteral("%1 item(s), replayed at (%2, %3), drawn scaled (%4, %5)")
+                                .arg(replayedItems).arg(actual.x()).arg(actual.y()).arg(expected.x()).arg(expected.y())));
     QCOMPARE(m_probeA->strokes(CanvasView).count(m_drawnKey), 1);
 
     // What A posted: the envelope around the frame's commands, with the size A's canvas reported.

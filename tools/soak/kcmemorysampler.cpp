@@ -95,7 +95,7 @@ QList<KcMemorySampler::Growth> KcMemorySampler::growth() const
         QList<qint64> first;
         QList<qint64> last;
         for (const Sample& sample : life.samples) {
-            if (sample.atMs <= from + fifth)
+            if (sample.atMs > from + fifth && sample.atMs <= from + 2 * fifth)
                 first.append(sample.kb);
             else if (sample.atMs >= to - fifth)
                 last.append(sample.kb);

@@ -8,7 +8,8 @@
 #include <functional>
 
 // Reads the resident memory (VmRSS in /proc/<pid>/status) of the lesson's processes at each
-// sample() and tells, per process, how it grew between the first and the last fifth of the run.
+// sample() and tells, per process, how it grew between the second and the last fifth of the run
+// (the first holds the start-up: the whiteboard opening, caches and pools filling).
 // A process is followed by a name and a function giving its current pid (0: none): a pid that
 // changes is a new process of that name, and one that ends unasked is seen here first.
 class KcMemorySampler
@@ -18,7 +19,7 @@ public:
     {
         QString name;
         qint64 pid = 0;
-        double firstKb = 0;  // mean over the first fifth
+        double firstKb = 0;  // mean over the second fifth
         double lastKb = 0;   // mean over the last fifth
         bool ownLife = false; // the process started during the run: the fifths are of its own life
         double ratio() const { return firstKb > 0 ? lastKb / firstKb - 1 : 0; }
@@ -28,7 +29,8 @@ public:
     void start();
     void sample();
 
-    // Per process seen with at least two samples in each fifth of the sampled time.
+    // Per process seen with at least two samples in the second and the last fifth of the sampled
+    // time.
     QList<Growth> growth() const;
     // "name: pid a ended, pid b" lines for every change of pid or a process gone.
     QStringList pidChanges() const { return m_changes; }

@@ -171,7 +171,8 @@ void KcSoakReport::checkEvents(const QList<KcEventDriver::Action>& actions, cons
     note(QStringLiteral("events sent during an outage: %1 (%2 of them arrived afterwards)").arg(duringOutage).arg(outageArrived));
 }
 
-void KcSoakReport::checkMemory(const KcMemorySampler& sampler, const QStringList& followed)
+void KcSoakReport::checkMemory(const KcMemorySampler& sampler, const QStringList& followed,
+                               const QStringList& shownOnly)
 {
     const QList<KcMemorySampler::Growth> growth = sampler.growth();
     QStringList figures;
@@ -185,18 +186,20 @@ void KcSoakReport::checkMemory(const KcMemorySampler& sampler, const QStringList
         }
     }
     for (const KcMemorySampler::Growth& g : growth) {
+        const bool judged = !shownOnly.contains(g.name);
         const bool held = g.ratio() < KcSoak::MemoryGrowthLimit;
-        ok = ok && held;
-        figures.append(QStringLiteral("%1 (pid %2%3): %4 -> %5 MiB, %6%7 %")
+        ok = ok && (held || !judged);
+        figures.append(QStringLiteral("%1 (pid %2%3): %4 -> %5 MiB, %6%7 %%8")
                                .arg(g.name)
                                .arg(g.pid)
                                .arg(g.ownLife ? QStringLiteral(", over its own life") : QString())
                                .arg(g.firstKb / 1024, 0, 'f', 1)
                                .arg(g.lastKb / 1024, 0, 'f', 1)
                                .arg(g.ratio() >= 0 ? QStringLiteral("+") : QString())
-                               .arg(100 * g.ratio(), 0, 'f', 1));
+                               .arg(100 * g.ratio(), 0, 'f', 1)
+                               .arg(judged ? QString() : QStringLiteral(" (shown, not judged)")));
     }
-    verdict(QStringLiteral("resident memory grew by less than %1 % between the first and the last fifth")
+    verdict(QStringLiteral("resident memory grew by less than %1 % between the second and the last fifth")
                     .arg(100 * KcSoak::MemoryGrowthLimit),
             ok, QStringLiteral("%1 processes").arg(growth.size()), figures);
 }

@@ -29,7 +29,9 @@ public:
     void checkEvents(const QList<KcEventDriver::Action>& actions, const QList<KcImObserver::Message>& observed,
                      const std::function<bool(const KcEventDriver::Action&)>& connected);
     // Every followed process (by name) measured and grown by less than the limit.
-    void checkMemory(const KcMemorySampler& sampler, const QStringList& followed);
+    // followed: the processes that must have been measured; shownOnly: those among them whose
+    // figures are printed but not held to the limit.
+    void checkMemory(const KcMemorySampler& sampler, const QStringList& followed, const QStringList& shownOnly = {});
     // expectedChanges: how many times each followed process was meant to end (killed on purpose).
     void checkProcesses(const KcMemorySampler& sampler, const QHash<QString, int>& expectedChanges,
                         const QStringList& endedBadly);

@@ -362,7 +362,9 @@ void KcSoakRun::check()
     m_report->checkBatches(batches);
     m_report->checkEvents(m_events->actions(), m_observer->messages(),
                           [this](const KcEventDriver::Action& action) { return bothConnectedAround(action.atMs); });
-    m_report->checkMemory(*m_memory, {SpeakerClass, ListenerClass, SpeakerCanvas, ListenerCanvas, Services});
+    // The back-end stand-in keeps every stroke batch and message it was given, as the relay
+    // store does: it grows with the lesson by design.
+    m_report->checkMemory(*m_memory, {SpeakerClass, ListenerClass, SpeakerCanvas, ListenerCanvas, Services}, {Services});
 
     QStringList endedBadly;
     if (!m_rig->speaker().isRunning())

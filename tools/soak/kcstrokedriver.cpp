@@ -51,7 +51,8 @@ bool KcStrokeDriver::drawNext(const KcProbeClient& probe, QString* error)
     for (const QString& key : probe.strokes(KcSoak::CanvasView)) {
         if (!m_known.contains(key)) {
             m_known.insert(key);
-            if (key.startsWith(own))
+            // A program started anew gets the room's history, this driver's earlier strokes too.
+            if (key.startsWith(own) && !m_drawnKeys.contains(key))
                 added.append(key);
         }
     }
@@ -64,5 +65,6 @@ bool KcStrokeDriver::drawNext(const KcProbeClient& probe, QString* error)
     }
     const QList<QJsonObject> geometries = probe.strokeGeometries(KcSoak::CanvasView, added.first());
     m_drawn.append(Drawn{added.first(), atMs, geometries.value(0)});
+    m_drawnKeys.insert(added.first());
     return true;
 }

@@ -39,5 +39,6 @@ private:
     int m_next = 0;
     QSet<QString> m_known;
     QList<Drawn> m_drawn;
+    QSet<QString> m_drawnKeys;
     int m_failures = 0;
 };
