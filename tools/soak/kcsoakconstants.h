@@ -26,6 +26,8 @@ inline constexpr int DeliveryMs = 3000;
 // After the last stroke and action, the pages are waited for this long at most to show every stroke.
 inline constexpr int DrainMs = 90000;
 inline constexpr int DrainPollMs = 2000;
+// How far a replayed stroke's centre may lie from where its points, scaled, put it.
+inline constexpr double CentreTolerance = 8;
 
 // Resident memory may grow by less than this between the first and the last fifth of the run.
 inline constexpr double MemoryGrowthLimit = 0.10;

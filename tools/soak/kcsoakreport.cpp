@@ -15,7 +15,6 @@ namespace {
 
 // How far a stroke's centre may lie from its stored points' centre, scaled, on the other page:
 // the pen's width and the replay's smoothing.
-constexpr double CentreTolerance = 8;
 // How many offending items a check lists.
 constexpr int ListedDetails = 10;
 
@@ -74,7 +73,7 @@ void KcSoakReport::checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage
         }
         const QPointF expected(stored.center().x() * sx, stored.center().y() * sy);
         const QPointF actual = otherPage.geometry(drawn.key).center();
-        if (!sized || qAbs(actual.x() - expected.x()) > CentreTolerance || qAbs(actual.y() - expected.y()) > CentreTolerance) {
+        if (!sized || qAbs(actual.x() - expected.x()) > KcSoak::CentreTolerance || qAbs(actual.y() - expected.y()) > KcSoak::CentreTolerance) {
             details.append(QStringLiteral("%1 is at (%2, %3), its points scaled at (%4, %5)")
                                    .arg(drawn.key)
                                    .arg(actual.x(), 0, 'f', 1)

@@ -15,6 +15,9 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QJsonObject>
+#include <QRectF>
+#include <QSizeF>
 #include <QSettings>
 
 #include <cstdio>
@@ -50,6 +53,14 @@ qint64 now()
 bool answered(const QJsonObject& answer)
 {
     return answer.value("ok") == QJsonValue(true);
+}
+
+// The canvas size the classroom's canvas program reported to it; empty when unknown.
+QSizeF canvasSize(const KcClassroomProcess& classroom)
+{
+    const QJsonObject properties = classroom.probe().ask({{"cmd", "state"}}).value("properties").toObject();
+    return QSizeF(properties.value("canvasWidth").toVariant().toDouble(),
+                  properties.value("canvasHeight").toVariant().toDouble());
 }
 
 } // namespace
@@ -301,18 +312,34 @@ void KcSoakRun::reopenCanvas()
 
 void KcSoakRun::drain()
 {
-    // Every stroke drawn is on the other page, or the time is up.
-    const auto allThere = [this] {
+    // Every stroke drawn is on the other page where its points put it (a stroke's later points
+    // may come in a later batch), or the time is up.
+    const QSizeF speakerCanvas = canvasSize(m_rig->speaker());
+    const QSizeF listenerCanvas = canvasSize(m_rig->listener());
+    const auto arrived = [](const KcStrokeDriver::Drawn& drawn, const KcCanvasPage& otherPage, const QSizeF& from,
+                            const QSizeF& to) {
+        if (otherPage.count(drawn.key) == 0)
+            return false;
+        if (from.isEmpty() || to.isEmpty())
+            return true;
+        const QRectF own(drawn.geometry.value("x").toDouble(), drawn.geometry.value("y").toDouble(),
+                         drawn.geometry.value("width").toDouble(), drawn.geometry.value("height").toDouble());
+        const QPointF expected(own.center().x() * to.width() / from.width(), own.center().y() * to.height() / from.height());
+        const QPointF actual = otherPage.geometry(drawn.key).center();
+        return qAbs(actual.x() - expected.x()) <= KcSoak::CentreTolerance
+               && qAbs(actual.y() - expected.y()) <= KcSoak::CentreTolerance;
+    };
+    const auto allThere = [&] {
         KcCanvasPage speakerPage;
         KcCanvasPage listenerPage;
         if (!speakerPage.read(m_rig->speaker().canvasProbe()) || !listenerPage.read(m_rig->listener().canvasProbe()))
             return false;
         for (const KcStrokeDriver::Drawn& drawn : m_speakerStrokes->drawn()) {
-            if (listenerPage.count(drawn.key) == 0)
+            if (!arrived(drawn, listenerPage, speakerCanvas, listenerCanvas))
                 return false;
         }
         for (const KcStrokeDriver::Drawn& drawn : m_listenerStrokes->drawn()) {
-            if (speakerPage.count(drawn.key) == 0)
+            if (!arrived(drawn, speakerPage, listenerCanvas, speakerCanvas))
                 return false;
         }
         return true;
