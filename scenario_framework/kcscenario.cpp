@@ -33,6 +33,23 @@ KcScenario::KcScenario(QObject* parent)
 
 KcScenario::~KcScenario() = default;
 
+void KcScenario::connectBySignature(QList<QMetaObject::Connection>& connections, QObject* sender, const char* signal,
+                                    const QObject* receiver, const char* slot) const
+{
+    if (!sender || !receiver)
+        return;
+    // SIGNAL() prefixes a code digit that the meta object does not know.
+    const QByteArray signature = QMetaObject::normalizedSignature(signal + 1);
+    if (sender->metaObject()->indexOfSignal(signature.constData()) < 0) {
+        qWarning().noquote() << "scenario" << m_scenarioID << ":" << sender->metaObject()->className()
+                             << "has no signal" << signature;
+        return;
+    }
+    const QMetaObject::Connection connection = QObject::connect(sender, signal, receiver, slot);
+    if (connection)
+        connections.append(connection);
+}
+
 void KcScenario::initScenario()
 {
 }

@@ -4,6 +4,7 @@
 #include "ikcscenario.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +54,11 @@ public slots:
     void slotOnReceiveSwitchVideo(const QJsonObject& params);
 
 protected:
+    // Connects by signature when sender has the signal and keeps the connection; a service
+    // without it is logged and skipped (a null sender or receiver is skipped silently).
+    void connectBySignature(QList<QMetaObject::Connection>& connections, QObject* sender, const char* signal,
+                            const QObject* receiver, const char* slot) const;
+
     double m_scaleFactor = 1.0;
     QString m_scenarioID;
     IKcActionManager* m_actionManager = nullptr;

@@ -7,30 +7,7 @@
 #include "kcscenariospeakerteachwindow.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QDesktopWidget>
-
-namespace {
-
-// Connects by signature when sender has the signal; a service without it is logged and skipped.
-void connectBySignature(QList<QMetaObject::Connection>& connections, QObject* sender, const char* signal,
-                        const QObject* receiver, const char* slot)
-{
-    if (!sender || !receiver)
-        return;
-    // SIGNAL() prefixes a code digit that the meta object does not know.
-    const QByteArray signature = QMetaObject::normalizedSignature(signal + 1);
-    if (sender->metaObject()->indexOfSignal(signature.constData()) < 0) {
-        qWarning().noquote() << "speaker scenario:" << sender->metaObject()->className() << "has no signal"
-                             << signature;
-        return;
-    }
-    const QMetaObject::Connection connection = QObject::connect(sender, signal, receiver, slot);
-    if (connection)
-        connections.append(connection);
-}
-
-} // namespace
 
 KcScenarioSpeakerTeach::KcScenarioSpeakerTeach(QObject* parent)
     : KcScenario(parent)

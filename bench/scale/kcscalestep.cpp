@@ -89,15 +89,12 @@ KcScaleResult KcScaleStep::run()
         m_result.error = QStringLiteral("mosquitto: ") + broker.errorString();
         return m_result;
     }
-    qputenv("KC_MQTT_PASSWORD", servicesPassword.toUtf8());
     KcClassroomServices services;
+    services.useBroker(broker, ServicesUser, servicesPassword, KcClassroomServices::BrokerRole::Announce);
     // Every classroom's relay keeps two connections to the back end open.
-    services.setExtraArguments({"--mqtt-port", QString::number(broker.port()), "--mqtt-user", ServicesUser,
-                                "--workers", QString::number(2 * ClassroomsPerGroup * m_options.groups + 16)});
+    services.setExtraArguments({"--workers", QString::number(2 * ClassroomsPerGroup * m_options.groups + 16)});
     services.setLogFile(dir.filePath(QStringLiteral("classroom-services.log")));
-    const bool servicesStarted = services.start();
-    qunsetenv("KC_MQTT_PASSWORD");
-    if (!servicesStarted) {
+    if (!services.start()) {
         m_result.error = QStringLiteral("classroom-services: ") + services.errorString();
         return m_result;
     }

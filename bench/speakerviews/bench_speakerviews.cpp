@@ -19,6 +19,7 @@
 #include <kcopenglwidget.h>
 #include <kcratioreporter.h>
 #include <kcthumbnaillistitem.h>
+#include <kcvideofeeder.h>
 #include <kcuser.h>
 #include <recordingclassroommanager.h>
 #include <videoframe.h>
@@ -26,19 +27,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -62,81 +58,22 @@ std::vector<std::vector<unsigned char>> makePictures()
     return pictures;
 }
 
-// Hands the user one picture every 1/30 s from its own thread until destroyed.
-class Feeder
+// The frames of the pictures, in the engine's form.
+std::vector<VideoFrame> framesOf(std::vector<std::vector<unsigned char>>& pictures)
 {
-public:
-    Feeder(KcUser* user, std::vector<std::vector<unsigned char>>& pictures)
-        : m_user(user)
-    {
-        for (auto& bytes : pictures) {
-            VideoFrame frame;
-            frame.width = kWidth;
-            frame.height = kHeight;
-            frame.yStride = kWidth;
-            frame.uStride = frame.vStride = kWidth / 2;
-            frame.yBuffer = bytes.data();
-            frame.uBuffer = bytes.data() + kWidth * kHeight;
-            frame.vBuffer = frame.uBuffer + kWidth * kHeight / 4;
-            m_frames.push_back(frame);
-        }
-        m_thread = std::thread([this] { run(); });
+    std::vector<VideoFrame> frames;
+    for (auto& bytes : pictures) {
+        VideoFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.yStride = kWidth;
+        frame.uStride = frame.vStride = kWidth / 2;
+        frame.yBuffer = bytes.data();
+        frame.uBuffer = bytes.data() + kWidth * kHeight;
+        frame.vBuffer = frame.uBuffer + kWidth * kHeight / 4;
+        frames.push_back(frame);
     }
-    ~Feeder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    long fed() const { return m_fed.load(); }
-
-private:
-    void run()
-    {
-        const auto period = std::chrono::microseconds(1000000 / kFps);
-        auto next = std::chrono::steady_clock::now();
-        while (!m_stop) {
-            m_user->receiveVideoFrame(&m_frames[size_t(m_fed % long(m_frames.size()))], true);
-            ++m_fed;
-            // A late tick is not made up with a burst: a camera does not send faster to catch up.
-            next = std::max(next + period, std::chrono::steady_clock::now());
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    KcUser* m_user;
-    std::vector<VideoFrame> m_frames;
-    std::atomic<bool> m_stop {false};
-    std::atomic<long> m_fed {0};
-    std::thread m_thread;
-};
-
-// Counts the new pictures one video widget shows (GUI thread).
-class DrawnCounter
-{
-public:
-    explicit DrawnCounter(KcBaseVideoWidget* view)
-    {
-        KcOpenGLWidget* renderer = view->renderer();
-        QObject::connect(renderer, &QOpenGLWidget::frameSwapped, renderer, [this, renderer] {
-            const quint64 uploads = renderer->renderer().uploadCount();
-            if (uploads != m_shownUploads) {
-                m_shownUploads = uploads;
-                ++m_drawn;
-            }
-        });
-    }
-    long drawn() const { return m_drawn; }
-
-private:
-    quint64 m_shownUploads = 0;
-    long m_drawn = 0;
-};
-
-void runEventLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    return frames;
 }
 
 // The remote listener classroom whose pictures every view shows.
@@ -154,12 +91,12 @@ struct Classroom
 void measure(benchmark::State& state, KcUser* user, const std::vector<KcBaseVideoWidget*>& views,
              const std::vector<const char*>& names)
 {
-    std::vector<std::unique_ptr<DrawnCounter>> counters;
+    std::vector<std::unique_ptr<KcDrawnCounter>> counters;
     for (KcBaseVideoWidget* view : views)
-        counters.emplace_back(new DrawnCounter(view));
+        counters.emplace_back(new KcDrawnCounter(view));
     std::vector<std::vector<unsigned char>> pictures = makePictures();
-    std::unique_ptr<Feeder> feeder(new Feeder(user, pictures));
-    runEventLoop(kWarmUpMs); // pictures flowing, every texture sized
+    std::unique_ptr<KcVideoFeeder> feeder(new KcVideoFeeder(user, framesOf(pictures), kFps));
+    kcRunEventLoopFor(kWarmUpMs); // pictures flowing, every texture sized
 
     std::vector<long> drawn(views.size(), 0);
     long fed = 0;
@@ -173,7 +110,7 @@ void measure(benchmark::State& state, KcUser* user, const std::vector<KcBaseVide
         const quint64 droppedBefore = user->frameStats().dropped;
         QElapsedTimer clock;
         clock.start();
-        runEventLoop(kWindowMs);
+        kcRunEventLoopFor(kWindowMs);
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
         for (size_t i = 0; i < counters.size(); ++i)
             drawn[i] += counters[i]->drawn() - drawnBefore[i];
@@ -185,7 +122,7 @@ void measure(benchmark::State& state, KcUser* user, const std::vector<KcBaseVide
     feeder.reset();
     for (KcBaseVideoWidget* view : views)
         view->setIKcUser(nullptr);
-    runEventLoop(50); // queued pictures delivered before the buffers go
+    kcRunEventLoopFor(50); // queued pictures delivered before the buffers go
     if (seconds <= 0)
         return;
     double slowest = -1;

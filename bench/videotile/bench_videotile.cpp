@@ -14,27 +14,24 @@
 #include <kci420renderer.h>
 #include <kcopenglwidget.h>
 #include <kcuser.h>
+#include <kcvideofeeder.h>
 #include <videoframe.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -149,59 +146,22 @@ void BM_FullHdUploadAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_FullHdUploadAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Feeds each user one picture every 1/30 s from its own thread until stopped.
-class Feeder
+// The frames of the pictures, in the engine's form.
+std::vector<VideoFrame> framesOf(const std::vector<KcFrameRef>& pictures)
 {
-public:
-    Feeder(KcUser* user, const std::vector<KcFrameRef>& pictures)
-        : m_user(user)
-    {
-        for (const KcFrameRef& picture : pictures) {
-            VideoFrame frame;
-            frame.width = kWidth;
-            frame.height = kHeight;
-            frame.yStride = kWidth;
-            frame.uStride = frame.vStride = kWidth / 2;
-            frame.yBuffer = const_cast<unsigned char*>(picture.yPlane());
-            frame.uBuffer = const_cast<unsigned char*>(picture.uPlane());
-            frame.vBuffer = const_cast<unsigned char*>(picture.vPlane());
-            m_frames.push_back(frame);
-        }
-        m_thread = std::thread([this] { run(); });
+    std::vector<VideoFrame> frames;
+    for (const KcFrameRef& picture : pictures) {
+        VideoFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.yStride = kWidth;
+        frame.uStride = frame.vStride = kWidth / 2;
+        frame.yBuffer = const_cast<unsigned char*>(picture.yPlane());
+        frame.uBuffer = const_cast<unsigned char*>(picture.uPlane());
+        frame.vBuffer = const_cast<unsigned char*>(picture.vPlane());
+        frames.push_back(frame);
     }
-    ~Feeder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    long fed() const { return m_fed.load(); }
-
-private:
-    void run()
-    {
-        const auto period = std::chrono::microseconds(1000000 / kFps);
-        auto next = std::chrono::steady_clock::now();
-        while (!m_stop) {
-            m_user->receiveVideoFrame(&m_frames[size_t(m_fed % long(m_frames.size()))], true);
-            ++m_fed;
-            // A late tick is not made up with a burst: a camera does not send faster to catch up.
-            next = std::max(next + period, std::chrono::steady_clock::now());
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    KcUser* m_user;
-    std::vector<VideoFrame> m_frames;
-    std::atomic<bool> m_stop {false};
-    std::atomic<long> m_fed {0};
-    std::thread m_thread;
-};
-
-void runEventLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    return frames;
 }
 
 void BM_WallOfFourAt30Fps(benchmark::State& state)
@@ -214,10 +174,7 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
     grid->setSpacing(0);
     std::vector<std::unique_ptr<KcUser>> users;
     std::vector<KcBaseVideoWidget*> tiles;
-    // Compositions, and those that showed a picture the tile had not shown before (GUI thread).
-    long swapped = 0;
-    long drawn = 0;
-    std::vector<quint64> shownUploads(kTiles, 0);
+    std::vector<std::unique_ptr<KcDrawnCounter>> counters;
     for (int i = 0; i < kTiles; ++i) {
         auto* tile = new KcBaseVideoWidget(&wall);
         tile->setFixedSize(kTileWidth, kTileHeight);
@@ -225,23 +182,27 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
         grid->addWidget(tile, i / 2, i % 2);
         users.emplace_back(new KcUser(QJsonObject {{"uid", QString::number(301 + i)}}, 0, true, false, nullptr));
         tile->setIKcUser(users.back().get());
-        KcOpenGLWidget* renderer = tile->renderer();
-        QObject::connect(renderer, &QOpenGLWidget::frameSwapped, [&, renderer, i] {
-            ++swapped;
-            const quint64 uploads = renderer->renderer().uploadCount();
-            if (uploads != shownUploads[size_t(i)]) {
-                shownUploads[size_t(i)] = uploads;
-                ++drawn;
-            }
-        });
+        counters.emplace_back(new KcDrawnCounter(tile));
         tiles.push_back(tile);
     }
     wall.show();
-    std::vector<std::unique_ptr<Feeder>> feeders;
+    std::vector<std::unique_ptr<KcVideoFeeder>> feeders;
     for (auto& user : users)
-        feeders.emplace_back(new Feeder(user.get(), pictures));
-    runEventLoop(500); // pictures flowing, every texture sized
+        feeders.emplace_back(new KcVideoFeeder(user.get(), framesOf(pictures), kFps));
+    kcRunEventLoopFor(500); // pictures flowing, every texture sized
 
+    const auto drawn = [&counters] {
+        long sum = 0;
+        for (auto& counter : counters)
+            sum += counter->drawn();
+        return sum;
+    };
+    const auto swapped = [&counters] {
+        long sum = 0;
+        for (auto& counter : counters)
+            sum += counter->compositions();
+        return sum;
+    };
     long drawnTotal = 0;
     long swappedTotal = 0;
     long fedTotal = 0;
@@ -250,17 +211,17 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
         long fedBefore = 0;
         for (auto& feeder : feeders)
             fedBefore += feeder->fed();
-        const long drawnBefore = drawn;
-        const long swappedBefore = swapped;
+        const long drawnBefore = drawn();
+        const long swappedBefore = swapped();
         QElapsedTimer wallClock;
         wallClock.start();
-        runEventLoop(kWindowMs);
+        kcRunEventLoopFor(kWindowMs);
         const double elapsed = double(wallClock.nsecsElapsed()) / 1e9;
         long fedAfter = 0;
         for (auto& feeder : feeders)
             fedAfter += feeder->fed();
-        drawnTotal += drawn - drawnBefore;
-        swappedTotal += swapped - swappedBefore;
+        drawnTotal += drawn() - drawnBefore;
+        swappedTotal += swapped() - swappedBefore;
         fedTotal += fedAfter - fedBefore;
         seconds += elapsed;
         state.SetIterationTime(elapsed);
@@ -271,7 +232,7 @@ void BM_WallOfFourAt30Fps(benchmark::State& state)
         dropped += user->frameStats().dropped;
     for (KcBaseVideoWidget* tile : tiles)
         tile->setIKcUser(nullptr);
-    runEventLoop(50);
+    kcRunEventLoopFor(50);
     state.counters["drawn_fps_per_tile"] = seconds > 0 ? double(drawnTotal) / kTiles / seconds : 0;
     state.counters["fed_fps_per_tile"] = seconds > 0 ? double(fedTotal) / kTiles / seconds : 0;
     state.counters["compositions_per_tile"] = seconds > 0 ? double(swappedTotal) / kTiles / seconds : 0;

@@ -158,14 +158,10 @@ void TstBrokerE2e::initTestCase()
     m_broker.setUsers({{RelayUser, m_relayPassword}, {ServicesUser, m_servicesPassword}});
     QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
 
-    qputenv("KC_MQTT_PASSWORD", m_servicesPassword.toUtf8());
     m_services = std::make_unique<KcClassroomServices>();
-    m_services->setExtraArguments({"--mqtt-port", QString::number(m_broker.port()), "--mqtt-user", ServicesUser,
-                                   "--mqtt-password-file", m_broker.passwordFile(), "--mqtt-pid-file",
-                                   m_broker.pidFile()});
+    m_services->useBroker(m_broker, ServicesUser, m_servicesPassword);
     m_services->setLogFile(QDir(m_roots.path()).filePath("classroom-services.log"));
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
-    qunsetenv("KC_MQTT_PASSWORD");
 
     m_speaker = signedInClassroom(SpeakerUid);
     m_listener = signedInClassroom(ListenerUid);

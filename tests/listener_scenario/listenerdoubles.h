@@ -1,16 +1,12 @@
 #pragma once
 
-#include "ikcactionmanager.h"
 #include "ikceventcenter.h"
-#include "ikcnetworkmanager.h"
-#include "kcbasecustomaction.h"
 #include "recordingclassroommanager.h"
 #include "recordingeventhandler.h"
 #include "speakertestuser.h"
-#include "wirehubtypes.h"
+#include "teachingservices.h"
 
 #include <QJsonObject>
-#include <QMap>
 #include <QStringList>
 
 // The services the listener screen is handed: each emits the signals the scenario follows, says how
@@ -76,56 +72,6 @@ public:
     int connections(const char* signal) const { return receivers(signal); }
 };
 
-class ListenerStateMonitor : public QObject, public IKcNetWorkStateMonitor
-{
-    Q_OBJECT
-
-public:
-    QObject* getObject() override { return this; }
-    int setCheckMode(QString) override { return 0; }
-    int connections(const char* signal) const { return receivers(signal); }
-
-signals:
-    void sglNetWorkState(bool online);
-};
-
-class ListenerLogin : public QObject, public IKcLoginManager
-{
-    Q_OBJECT
-
-public:
-    QObject* getObject() override { return this; }
-    QJsonObject getUserInfo() override { return {}; }
-    QString getValue(QString) override { return {}; }
-    void closeLoginWindow() override {}
-    void setValue(QString, QString) override {}
-    void showLoginWindow(QJsonObject, QList<QWidget*>, int) override {}
-    void setIPC(KcIPC*) override {}
-    int connections(const char* signal) const { return receivers(signal); }
-
-signals:
-    void sglLoginStateChanged(LoginState state);
-};
-
-class ListenerNetwork : public QObject, public IKcNetWorkManager
-{
-    Q_OBJECT
-
-public:
-    QObject* getObject() override { return this; }
-    IKcNetWorkStateMonitor* getNetWorkStateMonitor() override { return withMonitor ? &monitor : nullptr; }
-    IKcHttpRequester* getHttpRequester() override { return requester; }
-    IKcUserActionManager* getUserActionManager() override { return nullptr; }
-    IKcLoginManager* getLoginManager() override { return &login; }
-    IKcVersionChecker* getVersionChecker() override { return nullptr; }
-    void setLanguage(QString) override {}
-
-    ListenerStateMonitor monitor;
-    ListenerLogin login;
-    IKcHttpRequester* requester = nullptr;
-    bool withMonitor = true;
-};
-
 class ListenerEventCenter : public QObject, public IKcEventCenter
 {
     Q_OBJECT
@@ -149,36 +95,4 @@ public:
 
     QStringList calls;
     IKcNetWorkStateMonitor* monitor = nullptr;
-};
-
-// Keeps the parameters of every trigger.
-class ListenerAction : public KcBaseCustomAction
-{
-    Q_OBJECT
-
-public:
-    ListenerAction()
-        : KcBaseCustomAction(nullptr)
-    {
-    }
-    void triggerAction(const QJsonObject& info) override { triggers.append(info); }
-    void triggerAction() override { triggers.append(QJsonObject{{"plain", true}}); }
-
-    QList<QJsonObject> triggers;
-};
-
-class ListenerActions : public IKcActionManager
-{
-public:
-    ~ListenerActions() { qDeleteAll(actions); }
-    IKcAction* getAction(QString id) override { return actions.value(id); }
-    void addAction(IKcAction*) override {}
-    ListenerAction* action(const QString& id)
-    {
-        if (!actions.contains(id))
-            actions.insert(id, new ListenerAction);
-        return actions.value(id);
-    }
-
-    QMap<QString, ListenerAction*> actions;
 };

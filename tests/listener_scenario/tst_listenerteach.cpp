@@ -181,10 +181,10 @@ struct Lesson
     ListenerUser other{kOtherUid, 1};
     ListenerClassRoom classroom;
     ListenerEvents events;
-    ListenerNetwork network;
+    TeachNetwork network;
     ListenerEventCenter center;
     FakeHttpRequester requester;
-    ListenerActions actions;
+    TeachActions actions;
 };
 
 // The lesson over the real services: the process's classroom manager over the local RTC layer,
@@ -985,7 +985,7 @@ private slots:
     {
         Lesson lesson;
         QScopedPointer<KcScenarioListenerTeachWindow> window(openWindow(lesson, record("2", "1")));
-        ListenerAction* exit = lesson.actions.action("ID_SYSTEM_EXIT");
+        RecordingAction* exit = lesson.actions.action("ID_SYSTEM_EXIT");
         const QPoint elsewhere(window->width() / 2, window->height() / 3);
         // A press on the bar flips the flag only; the next press elsewhere applies the flipped state.
         QVERIFY(window->toolBarShown());

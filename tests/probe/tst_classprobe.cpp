@@ -110,14 +110,9 @@ void TstClassProbe::initTestCase()
     m_broker.setUsers({{QString::fromLatin1(kRelayUser), QString::fromLatin1(kRelayPassword)},
                        {QString::fromLatin1(kServicesUser), QString::fromLatin1(kServicesPassword)}});
     QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
-    qputenv("KC_MQTT_PASSWORD", kServicesPassword);
     m_services = std::make_unique<KcClassroomServices>();
-    m_services->setExtraArguments({"--mqtt-port", QString::number(m_broker.port()), "--mqtt-user",
-                                   QString::fromLatin1(kServicesUser), "--mqtt-password-file",
-                                   m_broker.passwordFile(), "--mqtt-pid-file", m_broker.pidFile()});
-    const bool servicesStarted = m_services->start();
-    qunsetenv("KC_MQTT_PASSWORD");
-    QVERIFY2(servicesStarted, qPrintable(m_services->errorString()));
+    m_services->useBroker(m_broker, QString::fromLatin1(kServicesUser), QString::fromLatin1(kServicesPassword));
+    QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
 
     QString error;
     QVERIFY2(kcInstallProgram(KC_VARONCLASS, appFolder(),

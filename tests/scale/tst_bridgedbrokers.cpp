@@ -162,13 +162,10 @@ void TstBridgedBrokers::initTestCase()
     QVERIFY(writeFile(dataFile, QJsonDocument(data).toJson()));
 
     QVERIFY(startHub());
-    qputenv("KC_MQTT_PASSWORD", m_servicesPassword.toUtf8());
     m_services = std::make_unique<KcClassroomServices>(dataFile);
-    m_services->setExtraArguments({"--mqtt-port", QString::number(m_hub.port()), "--mqtt-user", ServicesUser,
-                                   "--mqtt-password-file", m_hub.passwordFile(), "--mqtt-pid-file", m_hub.pidFile()});
+    m_services->useBroker(m_hub, ServicesUser, m_servicesPassword);
     m_services->setLogFile(QDir(m_roots.path()).filePath("classroom-services.log"));
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
-    qunsetenv("KC_MQTT_PASSWORD");
 
     // The back end writes each signature into the hub's password file; the leaf needs the same
     // accounts, so it starts with them.

@@ -1,5 +1,7 @@
 #include "kcclassroomservices.h"
 
+#include "kcmosquitto.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -28,6 +30,17 @@ QString KcClassroomServices::demoDataFile()
     return QStringLiteral(KC_SOURCE_DIR "/tools/classroom-services/demo-data.json");
 }
 
+void KcClassroomServices::useBroker(const KcMosquitto& broker, const QString& user, const QString& password,
+                                    BrokerRole role)
+{
+    m_brokerArguments = QStringList{QStringLiteral("--mqtt-port"), QString::number(broker.port()),
+                                    QStringLiteral("--mqtt-user"), user};
+    if (role == BrokerRole::AnnounceAndEnrol)
+        m_brokerArguments << QStringLiteral("--mqtt-password-file") << broker.passwordFile()
+                          << QStringLiteral("--mqtt-pid-file") << broker.pidFile();
+    m_brokerPassword = password;
+}
+
 bool KcClassroomServices::start(int timeoutMs)
 {
     if (isRunning())
@@ -42,7 +55,12 @@ bool KcClassroomServices::start(int timeoutMs)
     m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
                                        QStringLiteral("127.0.0.1"), QStringLiteral("--data"), m_dataFile,
                                        QStringLiteral("--record"), recordFile()}
-                           + m_extraArguments);
+                           + m_brokerArguments + m_extraArguments);
+    if (!m_brokerArguments.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KC_MQTT_PASSWORD"), m_brokerPassword);
+        m_process.setProcessEnvironment(environment);
+    }
     m_process.start();
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(programPath(), m_process.errorString());

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class KcMosquitto;
+
 // Runs the classroom-services program (the back-end stand-in) on a free loopback port for the
 // life of the object, recording every request it receives; stopped in the destructor.
 class KcClassroomServices
@@ -16,7 +18,14 @@ public:
     explicit KcClassroomServices(const QString& dataFile = QString());
     ~KcClassroomServices();
 
-    // Before start: more command-line arguments, such as {"--mqtt-port", "1883"}.
+    // What the program does on its broker: only announce whiteboard batches, or also enrol the
+    // classrooms (write each IM signature into the broker's password file and have it reload).
+    enum class BrokerRole { Announce, AnnounceAndEnrol };
+    // Before start: the program signs in to the started broker as user; the password reaches it
+    // through its environment, never its command line.
+    void useBroker(const KcMosquitto& broker, const QString& user, const QString& password,
+                   BrokerRole role = BrokerRole::AnnounceAndEnrol);
+    // Before start: more command-line arguments, such as {"--daytime-port", "0"}.
     void setExtraArguments(const QStringList& arguments) { m_extraArguments = arguments; }
     // Before start: a file that takes the program's log lines instead of this process's standard
     // error (for runs with many requests).
@@ -61,6 +70,8 @@ private:
     bool postTestControl(const QString& route, const QJsonObject& body);
 
     QString m_dataFile;
+    QStringList m_brokerArguments;
+    QString m_brokerPassword;
     QStringList m_extraArguments;
     QTemporaryDir m_dir;
     QProcess m_process;

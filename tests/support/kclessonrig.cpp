@@ -57,20 +57,10 @@ bool KcLessonRig::startServices()
         return fail(QStringLiteral("broker: ") + m_broker->errorString());
 
     m_services = std::make_unique<KcClassroomServices>();
-    m_services->setExtraArguments({"--mqtt-port", QString::number(m_broker->port()), "--mqtt-user",
-                                   QString::fromLatin1(kServicesUser), "--mqtt-password-file", m_broker->passwordFile(),
-                                   "--mqtt-pid-file", m_broker->pidFile(), "--daytime-port", "0"});
+    m_services->useBroker(*m_broker, QString::fromLatin1(kServicesUser), m_servicesPassword);
+    m_services->setExtraArguments({"--daytime-port", "0"});
     m_services->setLogFile(m_folder + QStringLiteral("/classroom-services.log"));
-    // The password reaches the back end through its environment, never its command line.
-    const QByteArray previous = qgetenv("KC_MQTT_PASSWORD");
-    const bool hadPrevious = qEnvironmentVariableIsSet("KC_MQTT_PASSWORD");
-    qputenv("KC_MQTT_PASSWORD", m_servicesPassword.toUtf8());
-    const bool started = m_services->start();
-    if (hadPrevious)
-        qputenv("KC_MQTT_PASSWORD", previous);
-    else
-        qunsetenv("KC_MQTT_PASSWORD");
-    if (!started)
+    if (!m_services->start())
         return fail(QStringLiteral("classroom-services: ") + m_services->errorString());
     return true;
 }

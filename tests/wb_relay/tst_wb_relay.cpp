@@ -184,6 +184,8 @@ private:
     KcWebDataSettings relaySettings() const;
     std::unique_ptr<KcWebDataCommunite> enteredRelay(const QString& room, const KcWebDataSettings& settings);
     std::unique_ptr<KcWebDataCommunite> enteredRelay(const QString& room) { return enteredRelay(room, relaySettings()); }
+    // Stores one batch through the relay and waits for the number the service gave it; -1 if none came.
+    qint64 storeBatch(KcWebDataCommunite& relay, int localNum, const QString& room);
     bool setFault(const QString& endpoint, const QString& mode, int count = 1, int ms = 0);
     QMap<qint64, QString> storedBatches(const QString& room);
     // The setmsg requests of the room, oldest first.
@@ -203,9 +205,8 @@ void TstWbRelay::initTestCase()
     m_broker.setUsers({{RelayUser, RelayPassword}, {ServicesUser, ServicesPassword}});
     QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
 
-    qputenv("KC_MQTT_PASSWORD", ServicesPassword.toUtf8());
     m_services = std::make_unique<KcClassroomServices>();
-    m_services->setExtraArguments({"--mqtt-port", QString::number(m_broker.port()), "--mqtt-user", ServicesUser});
+    m_services->useBroker(m_broker, ServicesUser, ServicesPassword, KcClassroomServices::BrokerRole::Announce);
     m_services->setLogFile(QDir(m_roots.path()).filePath("classroom-services.log"));
     QVERIFY2(m_services->start(), qPrintable(m_services->errorString()));
 }
@@ -241,6 +242,14 @@ KcWebDataSettings TstWbRelay::relaySettings() const
 }
 
 // A relay in the room whose subscription the broker granted.
+qint64 TstWbRelay::storeBatch(KcWebDataCommunite& relay, int localNum, const QString& room)
+{
+    QSignalSpy index(&relay, &KcWebDataCommunite::sigNewIndex);
+    if (!relay.mSendDataToServer(envelope(localNum, room)) || !index.wait(WaitMs))
+        return -1;
+    return index.first().first().toLongLong();
+}
+
 std::unique_ptr<KcWebDataCommunite> TstWbRelay::enteredRelay(const QString& room, const KcWebDataSettings& settings)
 {
     auto relay = std::make_unique<KcWebDataCommunite>(settings);
@@ -455,10 +464,8 @@ void TstWbRelay::batchesReachTheOtherRelay()
 
     // The sender's own numbers stay silent: once it sees a later number of the other relay, the
     // broker has delivered its own ones before.
-    QSignalSpy receiverIndex(receiver.get(), &KcWebDataCommunite::sigNewIndex);
-    QVERIFY(receiver->mSendDataToServer(envelope(100, room)));
-    QVERIFY(receiverIndex.wait(WaitMs));
-    const qint64 receiverNumber = receiverIndex.first().first().toLongLong();
+    const qint64 receiverNumber = storeBatch(*receiver, 100, room);
+    QVERIFY(receiverNumber >= 0);
     QTRY_COMPARE_WITH_TIMEOUT(numbersOf(senderUpdates), QList<qint64>{receiverNumber}, WaitMs);
     QCOMPARE(numbersOf(receiverUpdates), numbers);
 
@@ -493,12 +500,11 @@ void TstWbRelay::roomLifecycle()
     KcWebDataSettings settings = relaySettings();
     auto relay = std::make_unique<KcWebDataCommunite>(settings);
     QVERIFY(relay->isActive());
-    QSignalSpy index(relay.get(), &KcWebDataCommunite::sigNewIndex);
-    QVERIFY(relay->mSendDataToServer(envelope(1, QString())));
-    QVERIFY(index.wait(WaitMs));
+    const qint64 number = storeBatch(*relay, 1, QString());
+    QVERIFY(number >= 0);
     const QList<QJsonObject> emptyRoomPosts = posts(QString());
     QVERIFY(!emptyRoomPosts.isEmpty());
-    QCOMPARE(emptyRoomPosts.last().value("curseq").toString(), QString::number(index.first().first().toLongLong()));
+    QCOMPARE(emptyRoomPosts.last().value("curseq").toString(), QString::number(number));
 
     // After leaving, messages and fetches are refused until a room is entered again.
     const QString room = uniqueRoom();
@@ -581,9 +587,7 @@ void TstWbRelay::fetchFailures()
     const QString room = uniqueRoom();
     auto relay = enteredRelay(room);
     QVERIFY(relay);
-    QSignalSpy index(relay.get(), &KcWebDataCommunite::sigNewIndex);
-    QVERIFY(relay->mSendDataToServer(envelope(1, room)));
-    QVERIFY(index.wait(WaitMs));
+    QVERIFY(storeBatch(*relay, 1, room) >= 0);
 
     QVERIFY(setFault("getmsg", mode, 1, ms));
     QSignalSpy ready(relay.get(), &KcWebDataCommunite::sigNewDataReady);
@@ -734,9 +738,7 @@ void TstWbRelay::answerNotTakenBeforeAnExitIsDropped()
     const QString room = uniqueRoom();
     auto relay = enteredRelay(room);
     QVERIFY(relay);
-    QSignalSpy index(relay.get(), &KcWebDataCommunite::sigNewIndex);
-    QVERIFY(relay->mSendDataToServer(envelope(1, room)));
-    QVERIFY(index.wait(WaitMs));
+    QVERIFY(storeBatch(*relay, 1, room) >= 0);
     QSignalSpy ready(relay.get(), &KcWebDataCommunite::sigNewDataReady);
     relay->mUpdateData(0, -1);
     QVERIFY(ready.wait(WaitMs));
