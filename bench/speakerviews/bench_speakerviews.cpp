@@ -63,15 +63,8 @@ std::vector<VideoFrame> framesOf(std::vector<std::vector<unsigned char>>& pictur
 {
     std::vector<VideoFrame> frames;
     for (auto& bytes : pictures) {
-        VideoFrame frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        frame.yStride = kWidth;
-        frame.uStride = frame.vStride = kWidth / 2;
-        frame.yBuffer = bytes.data();
-        frame.uBuffer = bytes.data() + kWidth * kHeight;
-        frame.vBuffer = frame.uBuffer + kWidth * kHeight / 4;
-        frames.push_back(frame);
+        unsigned char* u = bytes.data() + kWidth * kHeight;
+        frames.push_back(kcI420Frame(kWidth, kHeight, bytes.data(), u, u + kWidth * kHeight / 4));
     }
     return frames;
 }

@@ -11,6 +11,19 @@
 #include <algorithm>
 #include <chrono>
 
+VideoFrame kcI420Frame(int width, int height, unsigned char* y, unsigned char* u, unsigned char* v)
+{
+    VideoFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.yStride = width;
+    frame.uStride = frame.vStride = width / 2;
+    frame.yBuffer = y;
+    frame.uBuffer = u;
+    frame.vBuffer = v;
+    return frame;
+}
+
 KcVideoFeeder::KcVideoFeeder(KcUser* user, std::vector<VideoFrame> frames, int fps)
     : m_user(user)
     , m_frames(std::move(frames))

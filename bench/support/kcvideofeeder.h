@@ -11,6 +11,9 @@
 class KcBaseVideoWidget;
 class KcUser;
 
+// An I420 picture's frame over planes held elsewhere, with tightly packed rows.
+VideoFrame kcI420Frame(int width, int height, unsigned char* y, unsigned char* u, unsigned char* v);
+
 // Hands a user one of its pictures every 1/fps s from a thread of its own, as the engine's video
 // thread does, until destroyed. The frames' planes must outlive the feeder.
 class KcVideoFeeder

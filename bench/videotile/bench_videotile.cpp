@@ -150,17 +150,10 @@ BENCHMARK(BM_FullHdUploadAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond
 std::vector<VideoFrame> framesOf(const std::vector<KcFrameRef>& pictures)
 {
     std::vector<VideoFrame> frames;
-    for (const KcFrameRef& picture : pictures) {
-        VideoFrame frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        frame.yStride = kWidth;
-        frame.uStride = frame.vStride = kWidth / 2;
-        frame.yBuffer = const_cast<unsigned char*>(picture.yPlane());
-        frame.uBuffer = const_cast<unsigned char*>(picture.uPlane());
-        frame.vBuffer = const_cast<unsigned char*>(picture.vPlane());
-        frames.push_back(frame);
-    }
+    for (const KcFrameRef& picture : pictures)
+        frames.push_back(kcI420Frame(kWidth, kHeight, const_cast<unsigned char*>(picture.yPlane()),
+                                     const_cast<unsigned char*>(picture.uPlane()),
+                                     const_cast<unsigned char*>(picture.vPlane())));
     return frames;
 }
 
