@@ -34,8 +34,10 @@ endif()
 # (the README's test command runs ctest under xvfb-run); private on an Xvfb of its own, of
 # SCREEN's size (1920x1080x24 unless given); twoscreen on two side-by-side screens (Xephyr).
 # LABELS threaded puts the test in the ThreadSanitizer run (target kc_threaded_tests, ctest -L threaded).
+# COST: about how many seconds the test takes in the sanitized run; CTest starts the costliest
+# first, which a fresh clone (with no timings of its own yet) otherwise leaves to the test order.
 function(kc_add_qt_test name)
-  cmake_parse_arguments(ARG "" "DISPLAY;SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY;SCREEN;TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
@@ -82,6 +84,9 @@ function(kc_add_qt_test name)
     endif()
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
   # Tests labelled "threaded" form the ThreadSanitizer run; one target builds just them.
   if("threaded" IN_LIST ARG_LABELS)
     if(NOT TARGET kc_threaded_tests)
