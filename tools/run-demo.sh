@@ -72,13 +72,26 @@ broker_dir="$demo_dir/broker"
 mkdir -p "$demo_dir" "$shots" "$broker_dir"
 chmod 700 "$broker_dir"
 
-pids=()
+# What this run started, as "pid name", in the order started. At the end each is asked to stop in
+# the opposite order (classrooms, then the back end, then the broker both use) and killed when it
+# has not stopped within ten seconds, with a line saying so: a stuck program cannot hold the run.
+started=()
 classroom_pids=()
-cleanup() {
-  for p in "${classroom_pids[@]}" "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+stop_started() {
+  local i pid name
+  for ((i=${#started[@]}-1; i>=0; i--)); do
+    pid=${started[i]%% *}
+    name=${started[i]#* }
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "run-demo.sh: $name (pid $pid) did not stop within 10 seconds of being asked; killing it" >&2
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+  done
 }
-trap cleanup EXIT
+trap stop_started EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -130,7 +143,7 @@ start_broker() {
     broker_pid=$!
     for _ in $(seq 1 100); do
       kill -0 "$broker_pid" 2>/dev/null || break
-      if grep -qs " running" "$broker_dir/mosquitto.log"; then pids+=("$broker_pid"); return 0; fi
+      if grep -qs " running" "$broker_dir/mosquitto.log"; then started+=("$broker_pid broker"); return 0; fi
       sleep 0.05
     done
     kill "$broker_pid" 2>/dev/null || true
@@ -151,7 +164,7 @@ KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" -
   --mqtt-password-file "$broker_dir/passwords" --mqtt-pid-file "$broker_dir/mosquitto.pid" \
   --data "$bin/classroom-services-demo-data.json" --record "$demo_dir/requests.jsonl" \
   > "$demo_dir/classroom-services.log" 2>&1 &
-pids+=($!)
+started+=("$! classroom-services")
 for _ in $(seq 1 50); do grep -q "listening on" "$demo_dir/classroom-services.log" && break; sleep 0.1; done
 grep -q "listening on" "$demo_dir/classroom-services.log" || { echo "classroom-services did not start:"; cat "$demo_dir/classroom-services.log"; exit 1; }
 daytime_port=$(sed -n 's/^.*daytime on 127\.0\.0\.1:\([0-9][0-9]*\).*$/\1/p' "$demo_dir/classroom-services.log" | head -n 1)
@@ -194,6 +207,7 @@ start_classroom() {
   (cd "$dir" && if [ -n "$bus" ]; then export KC_RTC_BUS_DIR="$bus"; fi && KC_DATA_ROOT="$dir/data" KC_DESKTOP_DIR="$dir/desktop" KC_RUNTIME_DIR="$dir/run" \
     KC_CLOCK_FILE="$dir/clock" KC_SYNTHETIC_CAMERAS="$booth_camera" QTWEBENGINE_DISABLE_SANDBOX=1 exec "$dir/bin/VaronClass") > "$dir/VaronClass.out" 2>&1 &
   classroom_pids+=($!)
+  started+=("$! $name classroom")
   echo "$name classroom: program data in $dir/data (logs in $dir/data/VaClass/VaronClass/Log)"
 }
 

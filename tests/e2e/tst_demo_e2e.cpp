@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
@@ -59,6 +60,9 @@ private:
     // Files under the demo folder that hold text, except the settings files that carry secrets.
     QByteArray demoLogs() const;
     static QByteArray allCommandLines();
+    // What a demo that did not end left behind: its output, and each classroom still running with
+    // every process of it still running with the kernel wait of each of its threads, and the logs.
+    QByteArray whyStillRunning() const;
 
     KcTestRoots m_roots;
     QProcess m_demo;
@@ -122,6 +126,34 @@ QByteArray TstDemoE2e::allCommandLines()
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         lines += readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)) + '\n';
     return lines;
+}
+
+QByteArray TstDemoE2e::whyStillRunning() const
+{
+    QByteArray text = "run-demo.out:\n" + readFile(m_roots.path() + "/run-demo.out").right(3000);
+    // Every process of this demo names its folder on its command line or runs from it.
+    const QByteArray folder = demoDir().toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString process = QStringLiteral("/proc/") + entry;
+        QByteArray commandLine = readFile(process + "/cmdline");
+        commandLine.replace('\0', ' ');
+        if (!commandLine.contains(folder) && !QFileInfo(process + "/exe").symLinkTarget().startsWith(demoDir()))
+            continue;
+        text += "\nstill running: " + entry.toUtf8() + ' ' + commandLine.left(300) + "\n";
+        // Threads by name and kernel wait, each kind once with its count.
+        QMap<QByteArray, int> threads;
+        const QString tasks = process + "/task";
+        for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString path = tasks + '/' + thread;
+            ++threads[readFile(path + "/comm").trimmed() + " waits in " + readFile(path + "/wchan")];
+        }
+        for (auto it = threads.cbegin(); it != threads.cend(); ++it)
+            text += "  " + QByteArray::number(it.value()) + " x " + it.key() + '\n';
+    }
+    for (const QString& name : {QStringLiteral("speaker"), QStringLiteral("listener")})
+        text += "\n" + name.toUtf8() + " log:\n" + classroomLogs(name).right(2000);
+    text += "\nclassroom-services log:\n" + readFile(demoDir() + "/classroom-services.log").right(1500);
+    return text;
 }
 
 void TstDemoE2e::secondsWithoutValueIsAUsageError()
@@ -189,9 +221,15 @@ void TstDemoE2e::bothClassroomsSignInThroughTheDemoBroker()
     QCOMPARE(::kill(pid_t(listener), SIGTERM), 0);
     QVERIFY(!m_demo.waitForFinished(StillRunningMs));
     QCOMPARE(::kill(pid_t(speaker), SIGTERM), 0);
-    QVERIFY(m_demo.waitForFinished(EndTimeoutMs));
+    if (!m_demo.waitForFinished(EndTimeoutMs)) {
+        qWarning().noquote() << whyStillRunning(); // longer than a failure message holds
+        QFAIL("the demo did not end after its last classroom was stopped");
+    }
     QCOMPARE(m_demo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_demo.exitCode(), 0);
+    // The back end and the broker stopped when asked; none had to be killed.
+    const QByteArray output = readFile(m_roots.path() + "/run-demo.out");
+    QVERIFY2(!output.contains("did not stop"), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TstDemoE2e)
