@@ -29,6 +29,30 @@ constexpr qint64 kLateMarginMs = 1000;
 
 } // namespace
 
+// The moment a signal first came, on the test's clock: when the answer reached the program,
+// rather than when a polling check next looked (which a loaded machine delays).
+class SignalMoment : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SignalMoment(const QElapsedTimer& clock)
+        : m_clock(clock)
+    {
+    }
+    qint64 at() const { return m_at; }
+
+public slots:
+    void mark()
+    {
+        if (m_at < 0)
+            m_at = m_clock.elapsed();
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    qint64 m_at = -1;
+};
+
 class TstFeedbackPage : public QObject
 {
     Q_OBJECT
@@ -248,9 +272,12 @@ void TstFeedbackPage::submit_outcome()
     contactEdit->setText(contact);
     const int postsBefore = feedbackPosts().size();
 
-    QTest::mouseClick(submit, Qt::LeftButton);
     QElapsedTimer sinceClick;
     sinceClick.start();
+    SignalMoment answer(sinceClick);
+    QObject::connect(m_network->getHttpRequester()->getObject(), SIGNAL(sglHttpRequestFinish(QString,QJsonObject,QString)),
+                     &answer, SLOT(mark()));
+    QTest::mouseClick(submit, Qt::LeftButton);
     if (!notice.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(noticeTexts(), QStringList{notice}, kAnswerMs);
     const bool accepted = notice == "ID_FEEDBACK_SUBMIT";
@@ -259,9 +286,10 @@ void TstFeedbackPage::submit_outcome()
         QCOMPARE(text->toPlainText(), QString());
         QCOMPARE(contactEdit->text(), QString());
         QVERIFY(!m_page->isVisible());
-        const qint64 answeredAt = sinceClick.elapsed();
+        QVERIFY(answer.at() >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_page.isNull(), int(kCloseDelayMs + kLateMarginMs));
-        QVERIFY2(sinceClick.elapsed() - answeredAt >= kCloseDelayMs - 100, qPrintable(QString::number(sinceClick.elapsed() - answeredAt)));
+        const qint64 closedAfter = sinceClick.elapsed() - answer.at();
+        QVERIFY2(closedAfter >= kCloseDelayMs - 100, qPrintable(QString::number(closedAfter)));
     } else {
         QTest::qWait(500);
         QVERIFY(m_page && m_page->isVisible());
