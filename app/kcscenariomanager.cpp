@@ -326,6 +326,22 @@ void KcScenarioManager::handOverServices(IKcScenario* scenario)
 
 void KcScenarioManager::switchTo(const QJsonObject& json)
 {
+    if (m_switching) {
+        qDebug().noquote() << "scenario manager: a switch to"
+                           << json.value(QLatin1String(KeyScenario)).toString().left(64)
+                           << "waits for the switch in progress";
+        m_waitingSwitches.append(json);
+        return;
+    }
+    m_switching = true;
+    switchNow(json);
+    while (!m_waitingSwitches.isEmpty())
+        switchNow(m_waitingSwitches.takeFirst());
+    m_switching = false;
+}
+
+void KcScenarioManager::switchNow(const QJsonObject& json)
+{
     const QString scenarioId = json.value(QLatin1String(KeyScenario)).toString();
     const ScenarioIndex index = scenarioIndex(scenarioId);
     // The prepare screens have no scenario: their ids, like unknown ones, change nothing.

@@ -3,6 +3,7 @@
 #include "ikcscenariomanager.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -93,6 +94,7 @@ private:
     IKcScenario* createScenario(ScenarioIndex index, const QString& scenarioId);
     void handOverServices(IKcScenario* scenario);
     void switchTo(const QJsonObject& json);
+    void switchNow(const QJsonObject& json);
 
     IKcFrameUserActionsController* m_userActionController = nullptr;
     IKcActionManager* m_actionManager = nullptr;
@@ -112,4 +114,7 @@ private:
     IKcScenario* m_listenerTeachScenario = nullptr;
     IKcWebDataCommunite* m_webDataCommunite = nullptr;
     ScenarioFactory m_scenarioFactory;
+    // A switch asked for while one runs (a screen that leaves again as it is shown) waits for it.
+    bool m_switching = false;
+    QList<QJsonObject> m_waitingSwitches;
 };

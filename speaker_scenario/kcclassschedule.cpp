@@ -122,12 +122,16 @@ void KcClassSchedule::setClassData(const QJsonObject& record)
 void KcClassSchedule::start()
 {
     m_running = true;
+    m_pendingOver = 0;
+    m_starting = true;
     arm();
+    m_starting = false;
 }
 
 void KcClassSchedule::stop()
 {
     m_running = false;
+    m_pendingOver = 0;
     m_minuteTimer.stop();
     m_countDownTimer.stop();
 }
@@ -248,5 +252,19 @@ void KcClassSchedule::finishClass(const char* reason)
     qDebug().noquote() << "class schedule: class over," << reason << "at"
                        << now().toString(QLatin1String(LogTimeFormat));
     stop();
+    if (!m_starting) {
+        emit signalClassOver();
+        return;
+    }
+    // Ending the class switches screens; the switch to this one is not finished yet.
+    m_pendingOver = ++m_overTickets;
+    QMetaObject::invokeMethod(this, &KcClassSchedule::emitClassOver, Qt::QueuedConnection);
+}
+
+void KcClassSchedule::emitClassOver()
+{
+    if (m_pendingOver == 0 || m_pendingOver != m_overTickets)
+        return;
+    m_pendingOver = 0;
     emit signalClassOver();
 }

@@ -26,7 +26,9 @@ public:
     // Reads "sc_type", "sc_start_time" and "sc_end_time" and decides whether the class has started.
     void setClassData(const QJsonObject& record);
 
-    // Runs the minute tick and, once the class runs, the count-down (the window is shown).
+    // Runs the minute tick and, once the class runs, the count-down (the window is shown). A class
+    // found over at once (entered after its end) is reported from the event loop, not from inside
+    // start(): the screen that calls it is still being switched to.
     void start();
     // Silences both (the window is hidden or the class is being torn down).
     void stop();
@@ -75,6 +77,7 @@ private:
     void startClass();
     void countDown(const QDateTime& now);
     void finishClass(const char* reason);
+    void emitClassOver();
 
     QPointer<KcSystemClock> m_clock;
     int m_scType = 0;
@@ -83,6 +86,11 @@ private:
     bool m_running = false;
     QDateTime m_start;
     QDateTime m_end;
+    // Set while start() arms: a class over found then is queued.
+    bool m_starting = false;
+    // The queued class over still due; stop() and start() cancel it.
+    quint64 m_pendingOver = 0;
+    quint64 m_overTickets = 0;
     QTimer m_minuteTimer{this};
     QTimer m_countDownTimer{this};
 };

@@ -296,6 +296,8 @@ private slots:
     void whiteboardOnBothCanvases();
     void classEndsOnSchedule();
     void exitBeforeTheStart();
+    void enteredAroundTheEnd_data();
+    void enteredAroundTheEnd();
     void kickOff();
     void closingEndsTheProgram();
 
@@ -559,6 +561,45 @@ void TstLessonE2e::exitBeforeTheStart()
     QVERIFY(confirmDialog(listener, kListenerWindow));
     KC_TRY_COMPARE(KcLessonRig::scenarioOf(listener), QString(kMainScenario));
     KC_TRY_COMPARE(reportsOf(kLeaveReport), leaves + 1);
+}
+
+void TstLessonE2e::enteredAroundTheEnd_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("showsTheClass");
+
+    // For the lesson from 08:00 to 08:45.
+    QTest::newRow("after the end") << QTime(9, 0) << false;
+    QTest::newRow("the end minute") << QTime(8, 45) << false;
+    QTest::newRow("just before the end") << QTime(8, 44, 57) << true;
+}
+
+// The speaker enters a lesson that is over (or about to be): it ends at once (or a few seconds
+// later, by its count-down) and the program is back home, ready for the next lesson.
+void TstLessonE2e::enteredAroundTheEnd()
+{
+    QFETCH(QTime, now);
+    QFETCH(bool, showsTheClass);
+    KcClassroomProcess& speaker = m_rig->speaker();
+    const int classOvers = reportsOf(kClassOverReport);
+    const QDate today = QDate::currentDate();
+    KC_TRY_COMPARE(KcLessonRig::scenarioOf(speaker), QString(kMainScenario));
+    QVERIFY(speaker.probe().ok({{"cmd", "clock"}, {"time", QDateTime(today, now).toString(Qt::ISODate)}}));
+    const QJsonObject course = KcLessonRig::dailyCourse(today, QTime(8, 0), QTime(8, 45));
+    KC_TRY_VERIFY(speaker.probe().ok({{"cmd", "enterCourse"}, {"uid", kSpeakerUid}, {"type", 1}, {"course", course}}),
+                  QStringLiteral("the course page did not take the entry"));
+
+    if (showsTheClass)
+        KC_TRY_COMPARE(KcLessonRig::scenarioOf(speaker), QStringLiteral("ID_SCENARIO_SPEAKERTEACH"));
+    KC_TRY_COMPARE(reportsOf(kClassOverReport), classOvers + 1);
+    KC_TRY_COMPARE(KcLessonRig::scenarioOf(speaker), QString(kMainScenario));
+    // And it stays there, the home window shown and the speaker screen gone.
+    kcPause(2000);
+    QCOMPARE(KcLessonRig::scenarioOf(speaker), QString(kMainScenario));
+    const QJsonObject shown = state(speaker);
+    const QJsonArray windows = shown.value("windows").toArray();
+    QVERIFY2(!windows.contains(QString(kSpeakerWindow)), qPrintable(dump(shown)));
+    QVERIFY2(windows.contains(QString(kHomeWindow)), qPrintable(dump(shown)));
 }
 
 void TstLessonE2e::kickOff()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "kcscenario.h"
 #include "kcscenarioids.h"
 
@@ -53,7 +55,12 @@ public:
                     m_deviceManager, m_netCommandsTransfor, m_eventHandler,  m_eventCenter};
         record(QStringLiteral("init"));
     }
-    void showScenario() override { record(QStringLiteral("show")); }
+    void showScenario() override
+    {
+        record(QStringLiteral("show"));
+        if (onShow)
+            onShow();
+    }
     void hideScenario() override { record(QStringLiteral("hide")); }
     void checkInScenario(QJsonObject json) override
     {
@@ -68,6 +75,8 @@ public:
     }
 
     QObject* constructorArgument() const { return m_argument; }
+    // Runs at the end of each showing (a screen that leaves again as it is shown).
+    std::function<void()> onShow;
     const Services& servicesAtInit() const { return m_atInit; }
     const QList<QJsonObject>& checkIns() const { return m_checkIns; }
 

@@ -279,6 +279,7 @@ private slots:
 
     void switchOrder_data();
     void switchOrder();
+    void switchAskedDuringASwitchWaits();
     void screensGetServicesBeforeInit();
     void startRegistersEveryAction();
     void registeredActionTable_data();
@@ -420,6 +421,26 @@ void TstScenarioManager::switchOrder()
             QVERIFY(json.value("property").toObject().contains("step"));
         }
     }
+}
+
+// A screen that asks to leave while it is being shown (a class entered after its end): the switch
+// back runs once the switch to it has finished, and the screen does not stay current.
+void TstScenarioManager::switchAskedDuringASwitchWaits()
+{
+    Rig rig(m_relay);
+    rig.manager->startScenario(switchJson(Main, QJsonObject{{"step", 0}}));
+    rig.manager->switchScenario(switchJson(SpeakerTeach, QJsonObject{{"step", 1}}));
+    rig.manager->switchScenario(switchJson(Main, QJsonObject{{"step", 2}}));
+    RecordingScenario* speaker = rig.scenario(SpeakerTeach);
+    QVERIFY(speaker);
+    speaker->onShow = [&rig] { rig.manager->switchScenario(switchJson(Main, QJsonObject{{"step", 4}})); };
+    rig.log.clear();
+
+    rig.manager->switchScenario(switchJson(SpeakerTeach, QJsonObject{{"step", 3}}));
+    QCOMPARE(rig.log, (QStringList{"checkOut home", "checkIn speaker", "show speaker", "hide home", "checkOut speaker",
+                                   "checkIn home", "show home", "hide speaker"}));
+    QCOMPARE(rig.manager->currentScenario(), static_cast<IKcScenario*>(rig.scenario(Main)));
+    QCOMPARE(rig.scenario(Main)->checkIns().last().value("property").toObject().value("step").toInt(), 4);
 }
 
 void TstScenarioManager::screensGetServicesBeforeInit()

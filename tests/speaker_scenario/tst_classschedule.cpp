@@ -54,6 +54,9 @@ private slots:
     void endTriggers_data();
     void endTriggers();
     void stoppedScheduleStaysQuiet();
+    void enteredAroundTheEnd_data();
+    void enteredAroundTheEnd();
+    void stopCancelsTheQueuedClassOver();
 
 private:
     KcSystemClock m_clock;
@@ -298,6 +301,68 @@ void TstClassSchedule::stoppedScheduleStaysQuiet()
     m_clock.setTestTime(local("2026-03-10 11:05"));
     QCOMPARE(classOver.count(), 0);
     QCOMPARE(countDowns.count(), 0);
+}
+
+void TstClassSchedule::enteredAroundTheEnd_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<bool>("overAtOnce");
+
+    // For a class from 08:00 to 08:45.
+    QTest::newRow("after the end") << "1" << "2026-03-10 09:00" << true;
+    QTest::newRow("the end minute") << "1" << "2026-03-10 08:45" << true;
+    QTest::newRow("the end minute, late in it") << "1" << "2026-03-10 08:45:40" << true;
+    QTest::newRow("just before the end") << "1" << "2026-03-10 08:44:58" << false;
+    QTest::newRow("after the end, type 2") << "2" << "2026-03-10 09:00" << true;
+}
+
+// Entered at or after its end, the class is over at once; but start() runs while the screen is
+// being switched to, so the class over comes from the event loop, once.
+void TstClassSchedule::enteredAroundTheEnd()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, now);
+    QFETCH(bool, overAtOnce);
+
+    enter(now, record(type, "2026-03-10 08:00", "2026-03-10 08:45"));
+    QSignalSpy classOver(&m_schedule, &KcClassSchedule::signalClassOver);
+    m_schedule.start();
+    QCOMPARE(classOver.count(), 0);
+    if (overAtOnce) {
+        QVERIFY(!m_schedule.isRunning());
+        QTRY_COMPARE(classOver.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(classOver.count(), 1);
+        return;
+    }
+    QVERIFY(m_schedule.isRunning());
+    QTest::qWait(50);
+    QCOMPARE(classOver.count(), 0);
+    // Two seconds later the count-down runs out.
+    pass("2026-03-10 08:45:01");
+    m_schedule.slotClassCountTimer();
+    QCOMPARE(classOver.count(), 1);
+}
+
+// The screen left before the queued class over came (or shown again): it does not come.
+void TstClassSchedule::stopCancelsTheQueuedClassOver()
+{
+    enter("2026-03-10 09:00", record("1", "2026-03-10 08:00", "2026-03-10 08:45"));
+    QSignalSpy classOver(&m_schedule, &KcClassSchedule::signalClassOver);
+    m_schedule.start();
+    m_schedule.stop();
+    QTest::qWait(50);
+    QCOMPARE(classOver.count(), 0);
+
+    // Shown again after a later entry that runs: nothing of the earlier one comes.
+    m_schedule.start();
+    m_schedule.stop();
+    enter("2026-03-10 08:30", record("1", "2026-03-10 08:00", "2026-03-10 08:45"));
+    m_schedule.start();
+    QTest::qWait(50);
+    QCOMPARE(classOver.count(), 0);
+    QVERIFY(m_schedule.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TstClassSchedule)
