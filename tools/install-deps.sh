@@ -8,7 +8,7 @@ packages=(
   libqt5sql5-sqlite libqt5opengl5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libyuv-dev libturbojpeg0-dev libqrencode-dev libx11-dev
-  libmosquitto-dev mosquitto libcpp-httplib-dev libbenchmark-dev
+  libmosquitto-dev mosquitto libcpp-httplib-dev libbenchmark-dev libsqlite3-dev
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri libglu1-mesa-dev xserver-xephyr
   procps dbus-daemon fonts-wqy-microhei zbar-tools
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -159,10 +159,13 @@ echo "broker: mosquitto on 127.0.0.1:$mqtt_port (log: $broker_dir/mosquitto.log)
 # The Daytime service for the classrooms' clock sync: the back end picks a free port itself (a port
 # that merely looks free may be some client's own end) and prints it; it reaches the classrooms as
 # daytimePort in their version.ini.
+# The whiteboard service keeps its rooms in a store of this run: a new demo starts with clean boards.
+rm -f "$demo_dir/whiteboard.db" "$demo_dir/whiteboard.db-wal" "$demo_dir/whiteboard.db-shm"
 KC_MQTT_PASSWORD="$services_password" "$bin/classroom-services" --port "$port" --daytime-port 0 \
   --mqtt-port "$mqtt_port" --mqtt-user classroom-services \
   --mqtt-password-file "$broker_dir/passwords" --mqtt-pid-file "$broker_dir/mosquitto.pid" \
   --data "$bin/classroom-services-demo-data.json" --record "$demo_dir/requests.jsonl" \
+  --whiteboard-store "$demo_dir/whiteboard.db" \
   > "$demo_dir/classroom-services.log" 2>&1 &
 started+=("$! classroom-services")
 for _ in $(seq 1 50); do grep -q "listening on" "$demo_dir/classroom-services.log" && break; sleep 0.1; done

@@ -77,6 +77,14 @@ void KcSendThread::stop()
 void KcSendThread::remember(qint64 seq, const QString& text)
 {
     QMutexLocker locker(&m_mutex);
+    // The service's numbers only rise; one at or below a number this relay had means it numbers
+    // anew (restarted from an older store), and the numbers kept here would hide other
+    // classrooms' batches that now carry them.
+    if (!m_sentMap.isEmpty() && seq <= m_sentMap.lastKey()) {
+        qCWarning(lcWebData) << "the service handed out number" << seq << "after" << m_sentMap.lastKey()
+                             << ": it numbers anew; the numbers this relay sent are forgotten";
+        m_sentMap.clear();
+    }
     m_sentMap.insert(seq, text);
     // The service hands out rising numbers: the smallest is the oldest.
     while (m_sentMap.size() > m_settings.sentMapLimit)

@@ -126,8 +126,7 @@ void KcEventCenter::fetchHistory(bool whole)
     m_wholeInFlight = whole;
     m_receiveManager->setHistory(true);
     m_receiveManager->setReplayHandled(whole);
-    s_webData->mUpdateData(start, -1);
-    m_requestAllowed = false;
+    fetch(start, -1);
 }
 
 void KcEventCenter::fetchCatchUp()
@@ -135,8 +134,34 @@ void KcEventCenter::fetchCatchUp()
     qCInfo(lcWhiteboard) << "fetching the whiteboard after number" << m_currentSeq;
     m_catchUpPending = false;
     m_catchUpInFlight = true;
-    s_webData->mUpdateData(m_currentSeq + 1, -1);
+    fetch(m_currentSeq + 1, -1);
+}
+
+void KcEventCenter::fetch(qint64 start, qint64 end)
+{
+    m_fetchNumbering = m_numbering;
+    s_webData->mUpdateData(start, end);
     m_requestAllowed = false;
+}
+
+void KcEventCenter::slotNumbersWentBack(qlonglong seq)
+{
+    qCWarning(lcWhiteboard) << "number" << seq
+                            << "of the whiteboard service holds a batch it did not hold before: the service numbers"
+                               " anew (restarted from an older store); the whole room is fetched again";
+    ++m_numbering;
+    m_currentSeq = 0;
+    m_newestSeq = 0;
+    m_requestedEnd = 0;
+    m_checkFrom = 0;
+    m_checkTo = 0;
+    m_catchUpPending = false;
+    slotMissingNumbers(0, 0);
+    m_historyPending = true;
+    m_historyWhole = true;
+    m_historyStart = 0;
+    if (m_requestAllowed)
+        updateData();
 }
 
 void KcEventCenter::slotRoomSubscribed()
@@ -189,6 +214,10 @@ void KcEventCenter::exitCourseRoom()
     m_historyWhole = false;
     m_wholeInFlight = false;
     m_receiveManager->setReplayHandled(false);
+    m_receiveManager->setCheck(false);
+    m_checkFrom = 0;
+    m_checkTo = 0;
+    m_checkInFlight = false;
     slotMissingNumbers(0, 0);
 }
 
@@ -225,27 +254,80 @@ bool KcEventCenter::fetchMissing()
     m_missingWaitMs = qMin(m_missingWaitMs * 2, KcEventCenterConstants::MissingMaxWaitMs);
     // Below the current number: it stays where it is.
     m_requestedEnd = 0;
-    s_webData->mUpdateData(m_missingFrom, m_missingTo);
-    m_requestAllowed = false;
+    fetch(m_missingFrom, m_missingTo);
+    return true;
+}
+
+bool KcEventCenter::fetchCheck()
+{
+    if (m_checkFrom <= 0)
+        return false;
+    qCInfo(lcWhiteboard) << "numbers" << m_checkFrom << "to" << m_checkTo
+                         << "were announced again; asking for them to see whether they hold what was fetched";
+    m_requestedEnd = 0;
+    m_checkInFlight = true;
+    m_receiveManager->setCheck(true);
+    fetch(m_checkFrom, m_checkTo);
+    m_checkedFrom = m_checkFrom;
+    m_checkedTo = m_checkTo;
+    m_checkFrom = 0;
+    m_checkTo = 0;
     return true;
 }
 
 void KcEventCenter::slotReceiveUpdateCommand(qlonglong newSeq)
 {
+    if (newSeq <= 0) {
+        qCWarning(lcWhiteboard) << "ignored the announcement of number" << newSeq << ": numbers start at 1";
+        return;
+    }
     if (newSeq >= m_newestSeq)
         m_newestSeq = newSeq;
+    // Announced again (a repeat after an outage), or handed out again by a service that numbers
+    // anew: its batch tells which. A missing number stored late is asked for as missing.
+    const bool missing = m_missingFrom > 0 && newSeq >= m_missingFrom && newSeq <= m_missingTo;
+    if (newSeq <= m_currentSeq && !missing) {
+        m_checkFrom = m_checkFrom > 0 ? qMin(m_checkFrom, newSeq) : newSeq;
+        m_checkTo = qMax(m_checkTo, newSeq);
+    }
 }
 
 void KcEventCenter::slotWebDataReady(bool isRetSuccess)
 {
     if (!s_webData)
         return;
-    if (isRetSuccess) {
-        m_receiveManager->queueBatch(s_webData->mReceiveData());
+    if (m_fetchNumbering != m_numbering) {
+        // Asked for before the service was found numbering anew: the whole room is asked for.
+        if (isRetSuccess)
+            qCInfo(lcWhiteboard) << "dropped" << s_webData->mReceiveData().size()
+                                 << "fetched message(s) of the service's old numbers";
         m_receiveManager->setHistory(false);
         m_receiveManager->setReplayHandled(false);
-        if (m_requestedEnd > m_currentSeq)
-            m_currentSeq = m_requestedEnd;
+        m_receiveManager->setCheck(false);
+        m_checkInFlight = false;
+        m_catchUpInFlight = false;
+        m_wholeInFlight = false;
+        m_requestedEnd = 0;
+        m_requestAllowed = true;
+        return;
+    }
+    if (isRetSuccess) {
+        const QMap<qint64, QString> fetched = s_webData->mReceiveData();
+        const qint64 fetchedTop = fetched.isEmpty() ? 0 : fetched.lastKey();
+        m_receiveManager->queueBatch(fetched);
+        m_receiveManager->setHistory(false);
+        m_receiveManager->setReplayHandled(false);
+        // The current number follows what the service gave, never what was announced: an
+        // announced number the room does not hold (a bogus one, or one the service lost) would
+        // otherwise hide every real number below it.
+        if (fetchedTop > m_currentSeq)
+            m_currentSeq = fetchedTop;
+        if (m_requestedEnd > 0 && fetchedTop < m_requestedEnd && m_newestSeq <= m_requestedEnd) {
+            qCWarning(lcWhiteboard) << "number" << m_requestedEnd
+                                    << "was announced, but the room holds numbers only up to" << m_currentSeq
+                                    << ": the announcement is not followed";
+            m_newestSeq = m_currentSeq;
+        }
     } else {
         qCInfo(lcWhiteboard) << "a whiteboard fetch failed; the range is asked for again";
         // A failed catch-up is still owed.
@@ -256,7 +338,15 @@ void KcEventCenter::slotWebDataReady(bool isRetSuccess)
             m_historyWhole = true;
             m_historyStart = 0;
         }
+        // So are the numbers that were being checked.
+        if (m_checkInFlight) {
+            m_checkFrom = m_checkFrom > 0 ? qMin(m_checkFrom, m_checkedFrom) : m_checkedFrom;
+            m_checkTo = qMax(m_checkTo, m_checkedTo);
+        }
     }
+    m_receiveManager->setCheck(false);
+    m_checkInFlight = false;
+    m_requestedEnd = 0;
     m_catchUpInFlight = false;
     m_wholeInFlight = false;
     m_requestAllowed = true;
@@ -291,12 +381,12 @@ void KcEventCenter::updateData(bool isUpdate)
         return;
     }
     if (m_newestSeq <= m_currentSeq) {
-        fetchMissing();
+        if (!fetchCheck())
+            fetchMissing();
         return;
     }
     m_requestedEnd = m_newestSeq;
-    s_webData->mUpdateData(m_currentSeq, m_newestSeq);
-    m_requestAllowed = false;
+    fetch(m_currentSeq, m_newestSeq);
 }
 
 void KcEventCenter::updateData()

@@ -60,6 +60,7 @@ public:
     // The first wait before missing numbers are asked for again; it doubles up to a limit.
     void setMissingRetryWait(int ms) { m_missingFirstWaitMs = ms; }
     QPair<qint64, qint64> missingNumbers() const { return {m_missingFrom, m_missingTo}; }
+    QPair<qint64, qint64> numbersToCheck() const { return {m_checkFrom, m_checkTo}; }
 
 signals:
     // Declared for the screens' wiring; not emitted.
@@ -83,6 +84,10 @@ public slots:
     // The relay (re)subscribed the room: announcements may have been lost meanwhile, so the next
     // fetch asks for everything after the current sequence.
     void slotRoomSubscribed();
+    // From the receive worker: number seq holds a batch it did not hold before, so the service
+    // hands out numbers again (restarted from an older store). Everything known of its numbers is
+    // dropped and the whole room fetched as history, which draws nothing twice.
+    void slotNumbersWentBack(qlonglong seq);
 
 private:
     // The history steps: the next batch includes own messages; fetch from the kept sequence on.
@@ -93,10 +98,24 @@ private:
     void fetchCatchUp();
     // Asks for the missing numbers again when their wait is over; true when a fetch was sent.
     bool fetchMissing();
+    // Asks for numbers announced again at or below the current one, whose batches tell whether
+    // the service numbers anew; true when a fetch was sent.
+    bool fetchCheck();
+    // Every fetch goes through here, so that its answer can be told from one of older numbers.
+    void fetch(qint64 start, qint64 end);
 
     qint64 m_currentSeq = 0;
     qint64 m_newestSeq = 0;
     qint64 m_requestedEnd = 0;
+    // Numbers announced at or below the current one, to be checked (0: none).
+    qint64 m_checkFrom = 0;
+    qint64 m_checkTo = 0;
+    bool m_checkInFlight = false;
+    qint64 m_checkedFrom = 0;
+    qint64 m_checkedTo = 0;
+    // Raised when the service numbers anew: the answer to a fetch sent before is dropped.
+    quint64 m_numbering = 0;
+    quint64 m_fetchNumbering = 0;
     bool m_requestAllowed = true;
     bool m_online = true;
     bool m_netCanvasOpen = false;

@@ -56,6 +56,7 @@ void KcReceiveManager::queueBatch(const QMap<qint64, QString>& messages)
     batch.messages = messages;
     batch.history = m_history;
     batch.replayHandled = m_replayHandled;
+    batch.check = m_check;
     // Read here, on the GUI thread that writes them, rather than racing it from the worker.
     batch.room = QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyCourseId).toString()
                                               : QString();
@@ -69,6 +70,7 @@ void KcReceiveManager::queueBatch(const QMap<qint64, QString>& messages)
         return;
     }
     batch.generation = m_generation;
+    batch.numbering = m_numbering;
     m_queue.enqueue(batch);
     m_wake.wakeAll();
 }
@@ -130,12 +132,17 @@ void KcReceiveManager::run()
                 return;
             }
             batch = m_queue.dequeue();
+            if (batch.numbering != m_numbering) {
+                qCDebug(lcWhiteboard) << "dropped a batch fetched before the service was found numbering anew";
+                continue;
+            }
         }
         if (batch.messages.isEmpty())
             continue;
 
         qint64 highest = 0;
-        const QJsonArray output = processBatch(batch, &highest);
+        qint64 renumbered = 0;
+        const QJsonArray output = processBatch(batch, &highest, &renumbered);
         QJsonObject record{{QLatin1String(KeyJsonArray), output}};
         if (batch.history)
             record.insert(QLatin1String(KeyHistory), true);
@@ -149,11 +156,17 @@ void KcReceiveManager::run()
             continue;
         }
         emit signalRecvData(text);
+        // What is queued behind this batch was fetched under the old numbers.
+        if (renumbered > 0)
+            ++m_numbering;
         if (QObject* centre = parent()) {
             const QPair<qint64, qint64> missing = missingRange();
             QMetaObject::invokeMethod(centre, "slotMissingNumbers", Qt::QueuedConnection,
                                       Q_ARG(qlonglong, missing.first), Q_ARG(qlonglong, missing.second));
             QMetaObject::invokeMethod(centre, "slotUpdateCurSequence", Qt::QueuedConnection, Q_ARG(qlonglong, highest));
+            if (renumbered > 0)
+                QMetaObject::invokeMethod(centre, "slotNumbersWentBack", Qt::QueuedConnection,
+                                          Q_ARG(qlonglong, renumbered));
         }
     }
 }
@@ -189,31 +202,45 @@ QPair<qint64, qint64> KcReceiveManager::missingRange()
     return {m_missing.firstKey(), m_missing.lastKey()};
 }
 
-QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest)
+QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest, qint64* renumbered)
 {
-    if (batch.generation != m_handledGeneration) {
+    if (batch.generation != m_handledGeneration || batch.numbering != m_handledNumbering) {
         m_handled.clear();
         m_missing.clear();
         m_highestSeen = 0;
         m_handledGeneration = batch.generation;
+        m_handledNumbering = batch.numbering;
     }
     QJsonArray output;
     for (auto it = batch.messages.constBegin(); it != batch.messages.constEnd(); ++it) {
         const qint64 seq = it.key();
+        const uint hash = qHash(it.value());
+        auto handled = m_handled.find(seq);
+        // The service numbers anew (restarted from an older store): this number held another
+        // batch, or it was handed on long ago and was never missing. Its batch is new.
+        const bool reused = handled != m_handled.end() ? handled->hash != hash
+                                                       : batch.check && seq <= m_highestSeen && !m_missing.contains(seq);
+        if (reused) {
+            if (*renumbered == 0 || seq < *renumbered)
+                *renumbered = seq;
+            if (handled != m_handled.end()) {
+                m_handled.erase(handled);
+                handled = m_handled.end();
+            }
+        }
         *highest = qMax(*highest, seq);
         trackMissing(seq);
 
         // A range fetch starts at the newest number already fetched, so that one comes again:
         // hand on only what it did not bring before (the own messages, when this is history).
-        const auto handled = m_handled.constFind(seq);
-        const bool othersDone = !batch.replayHandled && handled != m_handled.constEnd();
-        const bool ownDone = othersDone && handled.value();
+        const bool othersDone = !batch.replayHandled && handled != m_handled.end();
+        const bool ownDone = othersDone && handled->own;
         if (othersDone && (ownDone || !batch.history))
             continue;
 
         QJsonParseError error;
         const QJsonDocument document = KcJsonText::parse(it.value().toUtf8(), &error);
-        m_handled.insert(seq, batch.history);
+        m_handled.insert(seq, Handled{batch.history, hash});
         if (!document.isArray()) {
             qCWarning(lcWhiteboard) << "message" << seq << "is no JSON array; skipped:"
                                     << (error.error == QJsonParseError::NoError ? QStringLiteral("a JSON object")

@@ -21,7 +21,8 @@ class KcReceiveManager : public QThread
     Q_OBJECT
 public:
     // parent: the event centre, whose slotMissingNumbers(qlonglong, qlonglong) and then
-    // slotUpdateCurSequence(qlonglong) are invoked after each batch.
+    // slotUpdateCurSequence(qlonglong) are invoked after each batch, and
+    // slotNumbersWentBack(qlonglong) when a batch shows that the service numbers anew.
     explicit KcReceiveManager(QObject* parent = nullptr);
     // Ends the loop and waits for it.
     ~KcReceiveManager() override;
@@ -37,6 +38,11 @@ public:
     // canvas program that holds nothing yet.
     void setReplayHandled(bool replay) { m_replayHandled = replay; }
     bool replayHandled() const { return m_replayHandled; }
+    // GUI thread only: the next queued batch answers a check of numbers announced at or below the
+    // newest one handled. New content under such a number that was not missing means the
+    // service hands out numbers it handed out before.
+    void setCheck(bool check) { m_check = check; }
+    bool check() const { return m_check; }
 
     // GUI thread. Starts the loop. When a stop is still pending the loop is kept instead, and when
     // the loop is just ending it is waited for and started again: exactly one loop runs afterwards.
@@ -63,6 +69,8 @@ private:
         QMap<qint64, QString> messages;
         bool history = false;
         bool replayHandled = false;
+        bool check = false;
+        quint64 numbering = 0;
         QString room;
         int localUid = 0;
         double canvasWidth = 0;
@@ -70,8 +78,9 @@ private:
         quint64 generation = 0;
     };
 
-    // Worker thread: the stroke data to hand on, and the highest sequence number of the batch.
-    QJsonArray processBatch(const Batch& batch, qint64* highest);
+    // Worker thread: the stroke data to hand on, the highest sequence number of the batch, and the
+    // lowest number whose content shows that the service numbers anew (0: none).
+    QJsonArray processBatch(const Batch& batch, qint64* highest, qint64* renumbered);
     // Worker thread: notes the numbers skipped below seq as missing and seq as no longer missing.
     void trackMissing(qint64 seq);
     // Worker thread: forgets the numbers missing for too long; the range still missing ({0, 0}: none).
@@ -85,14 +94,27 @@ private:
     // Raised by every stop: output of an earlier generation is not handed on.
     quint64 m_generation = 0;
 
+    // Under the mutex: raised by the worker when the service turns out to number anew. Batches
+    // queued before are dropped (the centre fetches the room anew) and what was handed on is
+    // forgotten.
+    quint64 m_numbering = 0;
+
     // GUI thread only.
     bool m_history = false;
     bool m_replayHandled = false;
+    bool m_check = false;
 
     // Worker thread only: the sequence numbers handed on in the current generation, each with
-    // whether the classroom's own messages were among them.
-    QHash<qint64, bool> m_handled;
+    // whether the classroom's own messages were among them and a hash of the message, which tells
+    // a number the service handed out again.
+    struct Handled
+    {
+        bool own = false;
+        uint hash = 0;
+    };
+    QHash<qint64, Handled> m_handled;
     quint64 m_handledGeneration = 0;
+    quint64 m_handledNumbering = 0;
     // Worker thread only: numbers below the highest one seen that the service has not given yet,
     // each with when it was found missing. A sender takes its number before it stores its batch,
     // so a number can be stored after a higher one was fetched (or never, when its store failed).

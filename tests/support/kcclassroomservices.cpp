@@ -50,12 +50,42 @@ bool KcClassroomServices::start(int timeoutMs)
         return false;
     }
     QFile::remove(recordFile());
+    return launch(0, timeoutMs);
+}
+
+bool KcClassroomServices::restart(int timeoutMs)
+{
+    if (isRunning())
+        return true;
+    if (m_port == 0) {
+        m_error = QStringLiteral("never started: no port to start again on");
+        return false;
+    }
+    return launch(m_port, timeoutMs);
+}
+
+void KcClassroomServices::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+bool KcClassroomServices::launch(quint16 port, int timeoutMs)
+{
+    // Started again: the Daytime service too keeps the port the classrooms were told.
+    QStringList extra = m_extraArguments;
+    const int daytimeAt = extra.indexOf(QStringLiteral("--daytime-port"));
+    if (port != 0 && m_daytimePort != 0 && daytimeAt >= 0 && daytimeAt + 1 < extra.size())
+        extra[daytimeAt + 1] = QString::number(m_daytimePort);
     m_port = 0;
     m_daytimePort = 0;
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--bind"),
                                        QStringLiteral("127.0.0.1"), QStringLiteral("--data"), m_dataFile,
-                                       QStringLiteral("--record"), recordFile()}
-                           + m_brokerArguments + m_extraArguments);
+                                       QStringLiteral("--record"), recordFile(), QStringLiteral("--whiteboard-store"),
+                                       whiteboardStoreFile()}
+                           + m_brokerArguments + extra);
     if (!m_brokerArguments.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KC_MQTT_PASSWORD"), m_brokerPassword);

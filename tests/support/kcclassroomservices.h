@@ -40,6 +40,11 @@ public:
     bool start(int timeoutMs = 10000);
     // Ends the program (SIGTERM, then a kill after timeoutMs); true when it exited cleanly.
     bool stop(int timeoutMs = 5000);
+    // Ends the program at once (SIGKILL), as a crash would.
+    void kill();
+    // Starts the program again after a stop or kill, on the port it had and with its whiteboard
+    // store and request record.
+    bool restart(int timeoutMs = 10000);
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     qint64 processId() const { return m_process.processId(); }
@@ -49,6 +54,8 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     QString errorString() const { return m_error; }
     QString recordFile() const { return m_dir.filePath(QStringLiteral("requests.jsonl")); }
+    // The whiteboard service's SQLite store, kept over restarts of this object's program.
+    QString whiteboardStoreFile() const { return m_dir.filePath(QStringLiteral("whiteboard.db")); }
 
     // The next count requests of apiPath ("api/user/userinfo") are answered with body (HTTP 200)
     // in place of the real answer; count -1 until cleared, 0 clears.
@@ -65,6 +72,8 @@ public:
     static QString demoDataFile();
 
 private:
+    bool launch(quint16 port, int timeoutMs);
+
     // POSTs a JSON object to one of the test routes; true when the services accepted it. Blocks
     // without an event loop, so nothing of the test runs meanwhile.
     bool postTestControl(const QString& route, const QJsonObject& body);

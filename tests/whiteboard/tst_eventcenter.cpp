@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 constexpr int WaitMs = 10000;
@@ -92,6 +94,8 @@ private slots:
     void restartedCanvasGetsTheWholeRoom();
     void quickExitAndEnterKeepOneWorker_data();
     void quickExitAndEnterKeepOneWorker();
+    void announcementBeyondTheRoomIsNotFollowed();
+    void serviceNumberingAnewIsFollowed();
 
 private:
     // One poll step of the 50 ms timer, run by hand.
@@ -635,6 +639,97 @@ void TstEventCenter::quickExitAndEnterKeepOneWorker()
     // The counter restarted with the room.
     m_centre->sltRecvMsg(R"({"eventid":"cmdarr","cmdarr":[]})");
     QCOMPARE(m_relay->sent.last().value("localNum").toInt(), 1);
+}
+
+// A number announced that the room does not hold (a bogus announcement, or one of a service that
+// lost it) must not hide the real numbers that follow.
+void TstEventCenter::announcementBeyondTheRoomIsNotFollowed()
+{
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a")}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 1);
+
+    emit m_relay->sigIndexUpdate(std::numeric_limits<qint64>::max());
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(1, std::numeric_limits<qint64>::max()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("was announced, but the room holds numbers only up to 1"));
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 1);
+    QCOMPARE(m_centre->newestSequence(), 1);
+
+    // Numbers that are no numbers of the service change nothing.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ignored the announcement of number 0"));
+    m_centre->slotReceiveUpdateCommand(0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ignored the announcement of number -5"));
+    m_centre->slotReceiveUpdateCommand(-5);
+
+    QStringList expected{"a"};
+    for (int seq = 2; seq <= 6; ++seq) {
+        const QString oid = QString(QChar('a' + seq - 1));
+        m_relay->publish(seq, message({envelope(RemoteUid, oid)}));
+        expected.append(oid);
+        poll();
+        QCOMPARE(m_relay->requests.last(), Range(seq - 1, seq));
+        QVERIFY(m_relay->answer(true));
+    }
+    QCOMPARE(m_centre->currentSequence(), 6);
+    QStringList oids;
+    for (const QByteArray& record : waitForRecords(6))
+        oids += oidsOf(record);
+    QCOMPARE(oids, expected);
+}
+
+// The service was restored from an older store: it hands out numbers again that held other
+// batches. A number announced again is checked; when it holds a new batch, the whole room is
+// fetched anew as history (which the canvas program draws once), and numbers go on from there.
+void TstEventCenter::serviceNumberingAnewIsFollowed()
+{
+    m_centre->setNetCanvasOpen(true);
+    for (int seq = 1; seq <= 3; ++seq)
+        m_relay->publish(seq, message({envelope(RemoteUid, QStringLiteral("old%1").arg(seq))}));
+    poll();
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 3);
+    QCOMPARE(waitForRecords(1).size(), 1);
+
+    // A repeated announcement of a number whose batch is unchanged: checked, nothing more.
+    emit m_relay->sigIndexUpdate(3);
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(3, 3));
+    QVERIFY(m_relay->answer(true));
+    QCOMPARE(m_centre->currentSequence(), 3);
+    poll();
+    QCOMPARE(m_relay->requests.size(), 2);
+
+    // The store went back to number 1: 2 and 3 are handed out again.
+    m_relay->roomMessages.remove(3);
+    m_relay->publish(2, message({envelope(RemoteUid, "new2")}));
+    QCOMPARE(m_centre->newestSequence(), 3);
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(2, 2));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("number 2 of the whiteboard service holds a batch it did not hold before"));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_relay->requests.last(), Range(0, -1));
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 2);
+    m_relay->publish(3, message({envelope(RemoteUid, "new3")}));
+    QTRY_VERIFY(m_centre->isRequestAllowed());
+    poll();
+    QCOMPARE(m_relay->requests.last(), Range(2, 3));
+    QVERIFY(m_relay->answer(true));
+
+    // The new batch at once, then the room as history (the canvas skips what its page shows),
+    // then the next number; nothing of the old numbers in between (the check of the unchanged
+    // number hands on an empty record).
+    QList<QByteArray> records = waitForRecords(5);
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(oidsOf(records.takeFirst()), QStringList());
+    QCOMPARE(oidsOf(records.at(0)), QStringList{"new2"});
+    QCOMPARE(oidsOf(records.at(1)), (QStringList{"old1", "new2"}));
+    QVERIFY(QJsonDocument::fromJson(records.at(1)).object().value("history").toBool());
+    QCOMPARE(oidsOf(records.at(2)), QStringList{"new3"});
 }
 
 QTEST_GUILESS_MAIN(TstEventCenter)

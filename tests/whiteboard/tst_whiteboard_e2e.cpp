@@ -15,6 +15,7 @@
 #include "kcipcchannels.h"
 #include "kcmosquitto.h"
 #include "kcpeerprocess.h"
+#include "kcrawmqttclient.h"
 #include "kcprobeclient.h"
 #include "kcreceivemanager.h"
 #include "kctestroots.h"
@@ -35,6 +36,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -113,6 +115,9 @@ private slots:
     void serviceFaultsLoseNoStroke_data();
     void serviceFaultsLoseNoStroke();
     void silentBrokerOutageLosesNoStroke();
+    void serviceRestartLosesNoStroke();
+    void serviceFromAnOlderStoreLosesNoStroke();
+    void bogusAnnouncementHidesNoStroke();
     void quickExitAndEnterKeepsReceiving();
     void canvasOpenedLaterGetsTheHistory();
     void clearAllReachesTheOtherClassroom();
@@ -640,6 +645,113 @@ void TstWhiteboardE2e::silentBrokerOutageLosesNoStroke()
         QCOMPARE(onPage.count(strokeKey), 1);
     // A is back in the room too before the next test.
     QVERIFY(m_classroomA.waitForLine([](const QString& line) { return line == "subscribed"; }, WaitMs, linesOfA));
+}
+
+// The back end is killed while A draws and started again on its port: what A drew meanwhile is
+// stored once it is back, under numbers after the ones handed out before, and reaches B once;
+// a canvas opened later still gets the whole room.
+void TstWhiteboardE2e::serviceRestartLosesNoStroke()
+{
+    constexpr int Strokes = 15;
+    constexpr int KilledAfter = 3;
+    constexpr int RestartedAfter = 9;
+    QStringList sent;
+    for (int i = 1; i <= Strokes; ++i) {
+        sent << sendStroke(20 * i, 40);
+        if (i == KilledAfter) {
+            QVERIFY(waitForStrokeAtB(sent.last()));
+            m_services->kill();
+        }
+        if (i == RestartedAfter)
+            QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
+        QTest::qWait(300);
+    }
+    for (const QString& strokeKey : qAsConst(sent))
+        QVERIFY(waitForStrokeAtB(strokeKey));
+    QStringList onPage = m_probeB->strokes(CanvasView);
+    for (const QString& strokeKey : qAsConst(sent))
+        QCOMPARE(onPage.count(strokeKey), 1);
+
+    // The service kept the room and numbered on: every stroke is stored, those drawn while it was
+    // away (queued, then posted together) after those stored before it went.
+    QList<qint64> numbers;
+    for (const QString& strokeKey : qAsConst(sent))
+        numbers.append(storedNumberOf(strokeKey.section(',', 1).toInt()));
+    QVERIFY(!numbers.contains(0));
+    for (int i = KilledAfter; i < Strokes; ++i)
+        QVERIFY2(numbers.at(i) > numbers.at(KilledAfter - 1), qPrintable(QString::number(i)));
+
+    // A canvas opened afterwards gets the room's history from the restarted service.
+    m_windowB->sentInfo(CloseNetCanvasByListener);
+    QVERIFY(m_canvasB->waitForFinished(WaitMs));
+    m_centreB->setNetCanvasOpen(false);
+    QSignalSpy subscribed(m_relayB->findChild<MqttClient*>(), &MqttClient::subscribed);
+    m_centreB->exitCourseRoom();
+    m_centreB->enterCourseRoom();
+    QVERIFY(subscribed.wait(WaitMs));
+    QVERIFY(openCanvasB());
+    for (const QString& strokeKey : qAsConst(sent))
+        QVERIFY(waitForStrokeAtB(strokeKey));
+    onPage = m_probeB->strokes(CanvasView);
+    for (const QString& strokeKey : qAsConst(sent))
+        QCOMPARE(onPage.count(strokeKey), 1);
+}
+
+// The back end comes back from an older copy of its store: it hands out numbers B has fetched
+// before, for new batches. B follows the room anew; every new stroke arrives, none twice.
+void TstWhiteboardE2e::serviceFromAnOlderStoreLosesNoStroke()
+{
+    const QString store = m_services->whiteboardStoreFile();
+    const QString older = store + QStringLiteral(".older");
+    QVERIFY(m_services->stop());
+    QFile::remove(older);
+    QVERIFY(QFile::copy(store, older));
+    QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
+
+    QStringList sent;
+    for (int i = 1; i <= 5; ++i) {
+        sent << sendStroke(30 * i, 200);
+        QVERIFY(waitForStrokeAtB(sent.last()));
+    }
+    const qint64 reached = m_centreB->currentSequence();
+
+    QVERIFY(m_services->stop());
+    QVERIFY(QFile::remove(store));
+    QVERIFY(QFile::copy(older, store));
+    QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
+    for (int i = 1; i <= 5; ++i) {
+        sent << sendStroke(30 * i, 260);
+        QTest::qWait(200);
+    }
+    for (const QString& strokeKey : qAsConst(sent))
+        QVERIFY(waitForStrokeAtB(strokeKey));
+    // The new strokes carry numbers at or below those fetched before.
+    QVERIFY(storedNumberOf(sent.last().section(',', 1).toInt()) <= reached);
+    const QStringList onPage = m_probeB->strokes(CanvasView);
+    for (const QString& strokeKey : qAsConst(sent))
+        QCOMPARE(onPage.count(strokeKey), 1);
+}
+
+// A number announced on the room's topic far beyond any the service handed out hides nothing.
+void TstWhiteboardE2e::bogusAnnouncementHidesNoStroke()
+{
+    KcRawMqttClient stranger(m_broker.host(), m_broker.port());
+    QCOMPARE(stranger.connect(QString(), QString()), KcRawMqttClient::Success);
+    const int published = stranger.publish(m_room, QByteArray::number(std::numeric_limits<qint64>::max()));
+    QVERIFY(published == KcRawMqttClient::Success || published == KcRawMqttClient::NoMatchingSubscribers);
+    QTRY_COMPARE_WITH_TIMEOUT(m_centreB->newestSequence(), std::numeric_limits<qint64>::max(), WaitMs);
+
+    QStringList sent;
+    for (int i = 1; i <= 5; ++i) {
+        sent << sendStroke(40 * i, 320);
+        QTest::qWait(200);
+    }
+    for (const QString& strokeKey : qAsConst(sent))
+        QVERIFY(waitForStrokeAtB(strokeKey));
+    QVERIFY(m_centreB->newestSequence() < std::numeric_limits<qint64>::max());
+    const QStringList onPage = m_probeB->strokes(CanvasView);
+    for (const QString& strokeKey : qAsConst(sent))
+        QCOMPARE(onPage.count(strokeKey), 1);
 }
 
 void TstWhiteboardE2e::quickExitAndEnterKeepsReceiving()

@@ -18,6 +18,7 @@ constexpr char GetMsgEndpoint[] = "getmsg";
 constexpr int ErrBadParameter = 1;
 constexpr int ErrUnknownNumber = 2;
 constexpr int ErrNumberTaken = 3;
+constexpr int ErrStore = 4;
 
 // A whole number parameter; -1 allowed where allowNewest.
 std::optional<qint64> numberParam(const KcServiceRequest& request, const QString& name, bool allowNewest)
@@ -36,7 +37,10 @@ std::optional<qint64> numberParam(const KcServiceRequest& request, const QString
 void install(KcServicesServer& server, KcWhiteboardStore& store)
 {
     server.addRoute(QLatin1String(SerialNumberEndpoint), [&store](const KcServiceRequest&) {
-        return KcServiceReply::text(QByteArray::number(store.nextSerialNumber()));
+        const qint64 seq = store.nextSerialNumber();
+        if (seq <= 0)
+            return KcServiceReply::fail(ErrStore, QStringLiteral("no sequence number could be kept"));
+        return KcServiceReply::text(QByteArray::number(seq));
     });
 
     server.addRoute(QLatin1String(SetMsgEndpoint), [&store](const KcServiceRequest& request) {
@@ -52,6 +56,8 @@ void install(KcServicesServer& server, KcWhiteboardStore& store)
             return KcServiceReply::ok(QString::number(*seq));
         case KcWhiteboardStore::StoreResult::UnknownNumber:
             return KcServiceReply::fail(ErrUnknownNumber, QStringLiteral("sequence number %1 was not handed out").arg(*seq));
+        case KcWhiteboardStore::StoreResult::Failed:
+            return KcServiceReply::fail(ErrStore, QStringLiteral("sequence number %1 could not be stored").arg(*seq));
         case KcWhiteboardStore::StoreResult::Taken:
             break;
         }

@@ -2,13 +2,15 @@
 //   classroom-services --port N [--bind 127.0.0.1] --data FILE [--record FILE]
 //                      [--mqtt-port N [--mqtt-host 127.0.0.1] [--mqtt-user NAME]
 //                       [--mqtt-password-file FILE --mqtt-pid-file FILE]]
-//                      [--daytime-port N]
+//                      [--daytime-port N] [--whiteboard-store FILE]
 // The whiteboard message service announces stored numbers on the MQTT broker given by --mqtt-port
 // (the password, if any, comes from the environment variable KC_MQTT_PASSWORD); without it nothing
 // is announced. With the broker's password file and pid file, each IM signature handed out becomes
 // the user's broker password before the reply goes out (the broker is made to reload the file).
 // With --daytime-port a Daytime service (RFC 867) answers on the same address, for the classroom
-// program's clock sync.
+// program's clock sync. The whiteboard service keeps its numbers and batches in the SQLite file
+// given by --whiteboard-store, so that a restarted service goes on where it stopped; without it
+// they live in memory and are gone with the process.
 
 #include "kcbrokeraccounts.h"
 #include "kccourseactionendpoints.h"
@@ -90,6 +92,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Requests served at once; connections idling between requests hold none (default 32)."),
         QStringLiteral("N"), QStringLiteral("32"));
     parser.addOption(workersOption);
+    const QCommandLineOption whiteboardStoreOption(
+        QStringLiteral("whiteboard-store"),
+        QStringLiteral("SQLite file of the whiteboard service's numbers and batches (default: memory only)."),
+        QStringLiteral("FILE"));
+    parser.addOption(whiteboardStoreOption);
     parser.process(app);
 
     bool portOk = false;
@@ -145,6 +152,13 @@ int main(int argc, char* argv[])
     // Declared before the server, so it outlives the handlers that announce through it.
     KcMqttPublisher publisher;
     KcWhiteboardStore whiteboardStore;
+    if (!whiteboardStore.open(parser.value(whiteboardStoreOption), &error))
+        return fail(error);
+    if (parser.isSet(whiteboardStoreOption))
+        std::fprintf(stderr, "classroom-services: whiteboard store %s, last number %lld\n",
+                     parser.value(whiteboardStoreOption).toUtf8().constData(), whiteboardStore.lastNumber());
+    else
+        std::fprintf(stderr, "classroom-services: whiteboard store in memory: numbers start from 1 with each run\n");
     if (mqttPort > 0) {
         if (!publisher.start(parser.value(mqttHostOption), mqttPort, parser.value(mqttUserOption),
                              qEnvironmentVariable("KC_MQTT_PASSWORD"), &error))
