@@ -352,7 +352,7 @@ void RtcChannelBus::handle(const QJsonObject& message, quint16 fromPort)
         if (it != m_peers.end()) {
             const UserId uid = it->second.info.uid;
             m_peers.erase(it);
-            m_listener->onPeerLeft(uid, false);
+            reportGone(uid, false);
         }
         return;
     }
@@ -412,11 +412,24 @@ void RtcChannelBus::expire()
         if (it->second.lastSeen < limit) {
             const UserId uid = it->second.info.uid;
             it = m_peers.erase(it);
-            m_listener->onPeerLeft(uid, true);
+            reportGone(uid, true);
         } else {
             ++it;
         }
     }
+}
+
+void RtcChannelBus::reportGone(UserId uid, bool dropped)
+{
+    // A classroom started again joins under its uid from a new port before its old engine's
+    // heartbeat runs out: the user is still in the channel through the new one.
+    for (const auto& peer : m_peers) {
+        if (peer.second.info.uid == uid) {
+            m_listener->onPeerUpdated(peer.second.info);
+            return;
+        }
+    }
+    m_listener->onPeerLeft(uid, dropped);
 }
 
 } // namespace kcrtc

@@ -87,6 +87,8 @@ private:
     void receive();
     void handle(const QJsonObject& message, quint16 fromPort);
     void beat();
+    // A peer left or timed out: the user leaves unless another peer of the same uid is there.
+    void reportGone(UserId uid, bool dropped);
     void expire();
     void sendTo(quint16 port, const QJsonObject& message);
     QJsonObject message(const char* type) const;

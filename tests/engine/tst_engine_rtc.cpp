@@ -11,6 +11,7 @@
 #include <rtctestcontrol.h>
 
 #include <QMutex>
+#include <QProcess>
 #include <QtTest>
 
 #include <atomic>
@@ -287,6 +288,47 @@ private slots:
         registerObserver(b, nullptr);
         a->release();
         b->release();
+    }
+
+    // A classroom program killed and started again joins under its uid from a new engine before
+    // its old engine's heartbeat has run out: the old one timing out does not take the user out
+    // of the channel; the user leaves when the last of its engines is gone.
+    void userStartedAgainStaysInTheChannel()
+    {
+        KcTestRoots roots;
+        const QString channel = QStringLiteral("restart-%1").arg(QCoreApplication::applicationPid());
+        const auto startPeer = [&channel](QProcess& peer) {
+            peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            peer.setProgram(QStringLiteral(KC_ENGINE_PEER));
+            peer.setArguments({channel, QStringLiteral("101")});
+            peer.start();
+            return peer.waitForStarted(5000);
+        };
+        RecordingHandler handler;
+        IRtcEngine* listener = makeEngine(&handler);
+        QVERIFY(listener);
+        QCOMPARE(listener->joinChannel(nullptr, channel.toUtf8().constData(), nullptr, 202), 0);
+
+        QProcess first;
+        QVERIFY(startPeer(first));
+        QTRY_VERIFY_WITH_TIMEOUT(handler.has(QStringLiteral("userJoined 101")), 15000);
+        QProcess second;
+        QVERIFY(startPeer(second));
+        // The second engine is heard before the first one is killed.
+        QByteArray heard;
+        QTRY_VERIFY_WITH_TIMEOUT((heard += second.readAllStandardOutput()).contains("ID_COMMAND_REMOTE_USER_JOIN_ROOM"), 15000);
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+        // Well past the heartbeat's timeout.
+        QTest::qWait(2 * 3500);
+        QVERIFY2(!handler.has(QStringLiteral("userOffline 101 1")), qPrintable(handler.texts().join(", ")));
+        QCOMPARE(RtcTestControl(listener).remoteUsers(), QList<UserId> {101});
+
+        second.kill();
+        QVERIFY(second.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(handler.has(QStringLiteral("userOffline 101 1")), 15000);
+        QVERIFY(RtcTestControl(listener).remoteUsers().isEmpty());
+        listener->release();
     }
 
     // Classrooms with their own runtime roots meet in one channel only through a common bus root.
