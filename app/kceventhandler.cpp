@@ -496,6 +496,9 @@ void KcEventHandler::onRemoteUserJoinRoom(const QJsonObject& message)
         qCWarning(lcKcEvents) << "a remote join without a usable uid was ignored";
         return;
     }
+    // Called on the engine's callback thread; users change on the handler's.
+    QMetaObject::invokeMethod(this, [this, uid] { markPresent(uid); }, Qt::QueuedConnection);
+
     // A listener receives only the speaker's and the interaction partner's video.
     IKcUser* local = m_classroom->getLocalUser();
     if (!local || local->getRole() != RoleListener)
@@ -507,6 +510,23 @@ void KcEventHandler::onRemoteUserJoinRoom(const QJsonObject& message)
         return;
     if (IKcEngine* engine = m_classroom->getEngine())
         engine->muteRemoteVideo(unsigned(uid), true);
+}
+
+void KcEventHandler::markPresent(qint64 uid)
+{
+    if (!m_classroom)
+        return;
+    // Only a classroom the lesson knows (the course's speaker and members); the channel may also
+    // carry the screen share's own user.
+    IKcUser* user = m_classroom->getUser(unsigned(uid));
+    if (!user) {
+        qCDebug(lcKcEvents) << "a user" << uid << "that the lesson does not know is in the channel; not shown";
+        return;
+    }
+    if (user->getStatus() == UserStatusActive)
+        return;
+    qCInfo(lcKcEvents) << "classroom" << uid << "is in the channel: shown as present";
+    m_classroom->addUser(QJsonObject{{QLatin1String(KeyUid), QString::number(uid)}}, true, false);
 }
 
 void KcEventHandler::onNetworkQuality(const QJsonObject& message)

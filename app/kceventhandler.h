@@ -105,6 +105,9 @@ private:
     void onLocalUserJoinRoom(const QJsonObject& message);
     void onLocalUserLeaveRoom(const QJsonObject& message);
     void onRemoteUserJoinRoom(const QJsonObject& message);
+    // A classroom of the course is in the channel: it is present, whatever became of its group
+    // announcement. On the handler's thread.
+    void markPresent(qint64 uid);
     void onNetworkQuality(const QJsonObject& message);
 
     IKcHttpRequester* m_httpRequester = nullptr;

@@ -62,6 +62,43 @@ bool isSignInRefusal(int reason)
 
 constexpr int ReasonCodeFailure = 0x80;
 
+// User properties of a numbered group message.
+constexpr char PropertyStream[] = "kcim-stream";
+constexpr char PropertySeq[] = "kcim-seq";
+// Values of "type" on a group's control topic.
+constexpr char ControlSync[] = "sync";
+constexpr char ControlHead[] = "head";
+constexpr char ControlResend[] = "resend";
+constexpr char ControlGone[] = "gone";
+constexpr int GapTimerMs = 250;
+
+// The stream and number a message carries; empty and 0 for a message of a client without them.
+void readNumbering(const mosquitto_property* properties, QByteArray* stream, qint64* seq)
+{
+    char* name = nullptr;
+    char* value = nullptr;
+    bool skipFirst = false;
+    const mosquitto_property* current = properties;
+    while ((current = mosquitto_property_read_string_pair(current, MQTT_PROP_USER_PROPERTY, &name, &value, skipFirst))) {
+        skipFirst = true;
+        if (std::strcmp(name, PropertyStream) == 0) {
+            *stream = QByteArray(value).left(64);
+        } else if (std::strcmp(name, PropertySeq) == 0) {
+            bool ok = false;
+            const qint64 number = QByteArray(value).toLongLong(&ok);
+            *seq = ok ? number : 0;
+        }
+        free(name);
+        free(value);
+        name = value = nullptr;
+    }
+}
+
+QString compactJson(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 // libmosquitto calls these on its network thread. They copy what they need and hand it to the
@@ -93,7 +130,7 @@ struct KcIMCallbacks
         post(obj, [mid, reason](KcIM* im, quint64 generation) { im->handlePublished(generation, mid, reason); });
     }
 
-    static void onMessage(mosquitto*, void* obj, const mosquitto_message* message, const mosquitto_property*)
+    static void onMessage(mosquitto*, void* obj, const mosquitto_message* message, const mosquitto_property* properties)
     {
         if (!message || !message->topic)
             return;
@@ -103,7 +140,12 @@ struct KcIMCallbacks
         }
         const QString topic = QString::fromUtf8(message->topic);
         const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
-        post(obj, [topic, payload](KcIM* im, quint64 generation) { im->handleMessage(generation, topic, payload); });
+        QByteArray stream;
+        qint64 seq = 0;
+        readNumbering(properties, &stream, &seq);
+        post(obj, [topic, payload, stream, seq](KcIM* im, quint64 generation) {
+            im->handleMessage(generation, topic, payload, stream, seq);
+        });
     }
 
     template<typename Handler>
@@ -126,9 +168,15 @@ KcIM::KcIM(QObject* parent)
     connect(&m_requestTimer, &QTimer::timeout, this, [this] {
         if (!m_requestRunning)
             return;
-        m_log->warn(QStringLiteral("group request for %1 timed out").arg(m_requests.first().groupId));
-        finishRequest(false, CodeTimeout);
+        // The broker is slow or lost something: the request starts over rather than leaving the
+        // caller outside its group.
+        m_log->warn(QStringLiteral("group request for %1 got no answer in time; starting it again").arg(m_requests.first().groupId));
+        restartRequest();
     });
+    m_gapTimer.setParent(this);
+    m_gapTimer.setInterval(GapTimerMs);
+    connect(&m_gapTimer, &QTimer::timeout, this, &KcIM::onGapTimer);
+    m_clock.start();
 }
 
 KcIM::~KcIM()
@@ -232,6 +280,12 @@ void KcIM::login(qint64 appId, const QString& identifier, int accountType, const
     m_sessionId = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
                   + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     m_sessionAnnounced = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_outbox = std::make_unique<KcIMOutbox>(QByteArray::number(QRandomGenerator::system()->generate64(), 16));
+    }
+    m_inbox = KcIMInbox();
+    m_gapTimer.stop();
 
     m_log->write(ModelFileLog, QStringLiteral("signing in as %1 at %2:%3 (application %4, account type %5)")
                                    .arg(identifier, host)
@@ -284,19 +338,39 @@ void KcIM::sendCustomC2GMsg(const QString& groupId, const QString& text)
         return;
     }
     QMutexLocker locker(&m_mutex);
-    if (!m_mosq) {
+    if (!m_mosq || !m_outbox) {
         m_log->warn(QStringLiteral("message to group %1 dropped: not signed in").arg(groupId));
         return;
     }
+    const qint64 seq = m_outbox->add(groupId, payload, m_clock.elapsed());
     const QByteArray topic = KcIMTopics::groupMessageTopic(m_appId, groupId, m_uid).toUtf8();
-    // QoS 1: while the connection is down libmosquitto keeps the message and sends it on reconnect.
-    const int rc = mosquitto_publish_v5(m_mosq, nullptr, topic.constData(), payload.size(), payload.constData(),
-                                        1, false, nullptr);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        m_log->warn(QStringLiteral("message to group %1 not sent: %2").arg(groupId, mosquittoError(rc)));
+    // QoS 1: while the connection is down libmosquitto keeps the message and sends it on reconnect;
+    // what the broker took and then lost, members ask for again.
+    const int rc = publishNumbered(topic, payload, m_outbox->stream(), seq);
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_NO_CONN) {
+        m_log->warn(QStringLiteral("message %1 to group %2 not handed to the broker: %3; kept for members asking")
+                        .arg(seq)
+                        .arg(groupId, mosquittoError(rc)));
         return;
     }
-    m_log->write(ModelFileLogMessages, QStringLiteral("sent %1 bytes to group %2").arg(payload.size()).arg(groupId));
+    m_log->write(ModelFileLogMessages,
+                 QStringLiteral("sent %1 bytes to group %2 as number %3%4")
+                     .arg(payload.size())
+                     .arg(groupId)
+                     .arg(seq)
+                     .arg(rc == MOSQ_ERR_NO_CONN ? QStringLiteral(" (waiting for the broker)") : QString()));
+}
+
+int KcIM::publishNumbered(const QByteArray& topic, const QByteArray& payload, const QByteArray& stream, qint64 seq)
+{
+    mosquitto_property* properties = nullptr;
+    mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, PropertyStream, stream.constData());
+    mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY, PropertySeq,
+                                       QByteArray::number(seq).constData());
+    const int rc = mosquitto_publish_v5(m_mosq, nullptr, topic.constData(), payload.size(), payload.constData(), 1,
+                                        false, properties);
+    mosquitto_property_free_all(&properties);
+    return rc;
 }
 
 void KcIM::setBrokerHost(const QString& host)
@@ -387,6 +461,8 @@ void KcIM::stopSession(bool notify)
     m_groups.clear();
     m_memberRecords.clear();
     m_ownedRegistry.clear();
+    m_resubscriptions.clear();
+    m_gapTimer.stop();
     if (notify && wasConnected)
         emit sigConnectionChanged(false);
 }
@@ -441,14 +517,17 @@ void KcIM::handleConnected(quint64 generation, int reason)
     if (!m_groups.isEmpty()) {
         QStringList topics;
         for (const QString& group : qAsConst(m_groups))
-            topics.append(KcIMTopics::groupSubscription(m_appId, group));
-        subscribe(topics);
+            topics << KcIMTopics::groupSubscription(m_appId, group) << KcIMTopics::controlSubscription(m_appId, group);
+        const int mid = subscribe(topics);
+        if (mid >= 0)
+            m_resubscriptions.insert(mid, m_groups.values());
     }
     for (auto it = m_ownedRegistry.cbegin(); it != m_ownedRegistry.cend(); ++it)
         publish(KcIMTopics::registryTopic(m_appId, it.key()), it.value(), true);
     for (auto it = m_memberRecords.cbegin(); it != m_memberRecords.cend(); ++it)
         publish(KcIMTopics::memberTopic(m_appId, it.key(), m_uid), it.value(), true);
     watchSession();
+    m_inbox.restartWaits(nowMs());
     startNextRequest();
 }
 
@@ -496,7 +575,13 @@ void KcIM::handleDisconnected(quint64 generation, int reason)
     } else {
         reportLoginFailure(CodeNetworkError, false);
     }
-    failAllRequests(CodeNetworkError);
+    m_resubscriptions.clear();
+    // A group request in progress starts over once the connection is back.
+    if (m_requestRunning) {
+        m_log->write(ModelFileLog, QStringLiteral("group request for %1 waits for the connection").arg(m_requests.first().groupId));
+        m_requestRunning = false;
+        m_requestTimer.stop();
+    }
 }
 
 void KcIM::handleSubscribed(quint64 generation, int mid, const QVector<int>& granted)
@@ -504,6 +589,16 @@ void KcIM::handleSubscribed(quint64 generation, int mid, const QVector<int>& gra
     if (generation != m_generation)
         return;
     const bool refused = std::any_of(granted.cbegin(), granted.cend(), [](int code) { return code >= ReasonCodeFailure; });
+    const auto again = m_resubscriptions.find(mid);
+    if (again != m_resubscriptions.end()) {
+        const QStringList groups = again.value();
+        m_resubscriptions.erase(again);
+        if (refused)
+            m_log->warn(QStringLiteral("the broker refused subscribing groups again (message %1)").arg(mid));
+        for (const QString& group : groups)
+            groupReady(group, false);
+        return;
+    }
     if (!m_requestRunning || m_requests.first().mid != mid) {
         if (refused)
             m_log->warn(QStringLiteral("the broker refused a group subscription (message %1)").arg(mid));
@@ -525,8 +620,11 @@ void KcIM::handleSubscribed(quint64 generation, int mid, const QVector<int>& gra
         if (request.mid < 0)
             finishRequest(false, CodeNetworkError);
     } else if (request.stage == GroupRequest::Joining) {
-        m_groups.insert(request.groupId);
+        const QString group = request.groupId;
+        const bool first = !m_groups.contains(group);
+        m_groups.insert(group);
         finishRequest(request.finalSuccess, request.finalCode);
+        groupReady(group, first);
     }
 }
 
@@ -617,12 +715,14 @@ void KcIM::finishWithMembership(bool success, int code)
     request.finalSuccess = success;
     request.finalCode = code;
     request.stage = GroupRequest::Joining;
-    request.mid = subscribe({KcIMTopics::groupSubscription(m_appId, request.groupId)});
+    request.mid = subscribe({KcIMTopics::groupSubscription(m_appId, request.groupId),
+                             KcIMTopics::controlSubscription(m_appId, request.groupId)});
     if (request.mid < 0)
         finishRequest(false, CodeNetworkError);
 }
 
-void KcIM::handleMessage(quint64 generation, const QString& topic, const QByteArray& payload)
+void KcIM::handleMessage(quint64 generation, const QString& topic, const QByteArray& payload, const QByteArray& stream,
+                         qint64 seq)
 {
     if (generation != m_generation)
         return;
@@ -641,11 +741,21 @@ void KcIM::handleMessage(quint64 generation, const QString& topic, const QByteAr
         }
         if (sender == m_uid)
             return; // sent by this user from another connection: never back to the sender
-        m_log->write(ModelFileLogMessages,
-                     QStringLiteral("received %1 bytes in group %2 from %3").arg(payload.size()).arg(groupId, sender));
-        const QString text = QString::fromUtf8(payload);
-        emit sigRecMsg(groupId, text);
-        emit sigRecMsgFrom(groupId, sender, text);
+        m_log->write(ModelFileLogMessages, QStringLiteral("received %1 bytes in group %2 from %3 (number %4)")
+                                               .arg(payload.size())
+                                               .arg(groupId, sender)
+                                               .arg(seq));
+        if (stream.isEmpty()) {
+            // A client that does not number its messages: handed on as it comes.
+            applyInbox(KcIMInbox::Actions{{KcIMInbox::Delivery{groupId, sender, payload}}, {}, {}});
+            return;
+        }
+        applyInbox(m_inbox.onMessage(groupId, sender, stream, seq, payload, nowMs()));
+        return;
+    }
+    if (KcIMTopics::parseControlTopic(m_appId, topic, &groupId, &sender)) {
+        if (m_groups.contains(groupId) && sender != m_uid)
+            handleControl(groupId, sender, payload);
         return;
     }
 
@@ -665,6 +775,134 @@ void KcIM::handleMessage(quint64 generation, const QString& topic, const QByteAr
         }
     }
     m_log->write(ModelFileLogMessages, QStringLiteral("ignored a publication on %1").arg(topic.left(200)));
+}
+
+void KcIM::handleControl(const QString& groupId, const QString& sender, const QByteArray& payload)
+{
+    QJsonParseError error{};
+    const QJsonObject control = KcJsonText::parse(payload, &error).object();
+    if (error.error != QJsonParseError::NoError || control.isEmpty()) {
+        m_log->warn(QStringLiteral("dropped an unreadable bookkeeping message of %1 in group %2").arg(sender, groupId));
+        return;
+    }
+    const QString type = control.value(QLatin1String("type")).toString();
+    const QByteArray stream = control.value(QLatin1String("stream")).toString().toUtf8().left(64);
+    const auto number = [&control](const char* key) {
+        const QJsonValue value = control.value(QLatin1String(key));
+        return value.isDouble() ? qint64(value.toDouble()) : qint64(-1);
+    };
+    const bool toMe = control.value(QLatin1String("to")).toString() == m_uid;
+    if (type == QLatin1String(ControlSync)) {
+        publishHead(groupId);
+    } else if (type == QLatin1String(ControlHead)) {
+        applyInbox(m_inbox.onHead(groupId, sender, stream, number("seq"), nowMs()));
+    } else if (type == QLatin1String(ControlResend)) {
+        if (toMe)
+            resend(groupId, sender, stream, number("from"), number("upto"));
+    } else if (type == QLatin1String(ControlGone)) {
+        if (toMe)
+            applyInbox(m_inbox.onGone(groupId, sender, stream, number("from"), number("upto"), nowMs()));
+    } else {
+        m_log->write(ModelFileLogMessages, QStringLiteral("ignored bookkeeping \"%1\" of %2").arg(type.left(20), sender));
+    }
+}
+
+void KcIM::groupReady(const QString& groupId, bool firstJoin)
+{
+    m_inbox.joined(groupId, firstJoin, nowMs());
+    // The broker may have lost what this client sent before: the members learn its newest number
+    // and ask for what they miss; and this client learns theirs.
+    publishHead(groupId);
+    publishControl(groupId, QJsonObject{{QLatin1String("type"), QLatin1String(ControlSync)}});
+}
+
+void KcIM::publishHead(const QString& groupId)
+{
+    QByteArray stream;
+    qint64 head = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_outbox)
+            return;
+        stream = m_outbox->stream();
+        head = m_outbox->head(groupId);
+    }
+    publishControl(groupId, QJsonObject{{QLatin1String("type"), QLatin1String(ControlHead)},
+                                        {QLatin1String("stream"), QString::fromUtf8(stream)},
+                                        {QLatin1String("seq"), double(head)}});
+}
+
+void KcIM::publishControl(const QString& groupId, const QJsonObject& control)
+{
+    publish(KcIMTopics::controlTopic(m_appId, groupId, m_uid), compactJson(control).toUtf8(), false);
+}
+
+void KcIM::resend(const QString& groupId, const QString& requester, const QByteArray& stream, qint64 from, qint64 upto)
+{
+    if (from < 1 || upto < from || upto - from >= KcIMInbox::MaxRequest) {
+        m_log->warn(QStringLiteral("%1 asked for messages %2 to %3 of group %4; not answered").arg(requester).arg(from).arg(upto).arg(groupId));
+        return;
+    }
+    QList<QPair<qint64, qint64>> gone;
+    QList<KcIMOutbox::Kept> kept;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_outbox || !m_mosq)
+            return;
+        if (stream != m_outbox->stream()) {
+            // Sent by an earlier sign-in of this user: nothing of it is kept.
+            gone.append({from, upto});
+        } else {
+            kept = m_outbox->range(groupId, from, upto, &gone);
+            const QByteArray topic = KcIMTopics::groupMessageTopic(m_appId, groupId, m_uid).toUtf8();
+            for (const KcIMOutbox::Kept& message : qAsConst(kept))
+                publishNumbered(topic, message.payload, stream, message.seq);
+        }
+    }
+    m_log->write(ModelFileLog, QStringLiteral("sent %1 message(s) of group %2 again for %3").arg(kept.size()).arg(groupId, requester));
+    for (const auto& range : qAsConst(gone)) {
+        publishControl(groupId, QJsonObject{{QLatin1String("type"), QLatin1String(ControlGone)},
+                                            {QLatin1String("to"), requester},
+                                            {QLatin1String("stream"), QString::fromUtf8(stream)},
+                                            {QLatin1String("from"), double(range.first)},
+                                            {QLatin1String("upto"), double(range.second)}});
+    }
+}
+
+void KcIM::applyInbox(const KcIMInbox::Actions& actions)
+{
+    for (const QString& note : actions.notes)
+        m_log->warn(note);
+    for (const KcIMInbox::Request& request : actions.requests) {
+        m_log->write(ModelFileLog, QStringLiteral("asking %1 for its messages %2 to %3 of group %4")
+                                       .arg(request.sender)
+                                       .arg(request.from)
+                                       .arg(request.upto)
+                                       .arg(request.group));
+        publishControl(request.group, QJsonObject{{QLatin1String("type"), QLatin1String(ControlResend)},
+                                                  {QLatin1String("to"), request.sender},
+                                                  {QLatin1String("stream"), QString::fromUtf8(request.stream)},
+                                                  {QLatin1String("from"), double(request.from)},
+                                                  {QLatin1String("upto"), double(request.upto)}});
+    }
+    for (const KcIMInbox::Delivery& delivery : actions.deliveries) {
+        const QString text = QString::fromUtf8(delivery.payload);
+        emit sigRecMsg(delivery.group, text);
+        emit sigRecMsgFrom(delivery.group, delivery.sender, text);
+    }
+    if (m_inbox.waiting()) {
+        if (!m_gapTimer.isActive())
+            m_gapTimer.start();
+    } else {
+        m_gapTimer.stop();
+    }
+}
+
+void KcIM::onGapTimer()
+{
+    if (!isConnected())
+        return;
+    applyInbox(m_inbox.onTimer(nowMs()));
 }
 
 void KcIM::onRegistryRecord(const QByteArray& payload)
@@ -713,11 +951,14 @@ void KcIM::startNextRequest()
 {
     if (m_requestRunning || m_requests.isEmpty())
         return;
-    if (!isConnected()) {
-        failAllRequests(CodeNotLoggedIn);
+    // Without a connection the request waits for it: handleConnected starts it.
+    if (!isConnected())
         return;
-    }
     GroupRequest& request = m_requests.first();
+    GroupRequest fresh;
+    fresh.kind = request.kind;
+    fresh.groupId = request.groupId;
+    request = fresh;
     m_requestRunning = true;
     m_requestTimer.start();
     if (request.kind == GroupRequest::Join && m_groups.contains(request.groupId)) {
@@ -744,15 +985,13 @@ void KcIM::finishRequest(bool success, int code)
     QMetaObject::invokeMethod(this, &KcIM::startNextRequest, Qt::QueuedConnection);
 }
 
-void KcIM::failAllRequests(int code)
+void KcIM::restartRequest()
 {
-    const QList<GroupRequest> requests = m_requests;
-    m_requests.clear();
+    if (!m_requestRunning)
+        return;
     m_requestRunning = false;
     m_requestTimer.stop();
-    for (const GroupRequest& request : requests)
-        postResult(QLatin1String(request.kind == GroupRequest::Create ? RequestCreateGroup : RequestJoinGroup), false,
-                   code, request.groupId);
+    startNextRequest();
 }
 
 int KcIM::subscribe(const QStringList& topics)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kcim_global.h"
+#include "kcimstreams.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -21,7 +23,12 @@ class KcIMLog;
 // carries custom group messages. Results of sign-in and group requests arrive as sigResult
 // {"RequstType": "Login" | "CreateGroup" | "JoinGroup", "Success": bool, "ErrorCode": int,
 //  "GroupId": text (group requests)}; codes in kcimconstants.h. Messages never come back to their
-// sender. After a lost connection the client reconnects by itself and re-subscribes its groups.
+// sender. After a lost connection the client reconnects by itself and re-subscribes its groups;
+// group requests made meanwhile wait for the connection. Group messages are stored and forwarded:
+// each reaches every member that was in the group when it was sent once, in the order its sender
+// sent it, even when the sender's or the member's connection or the broker was down for a while
+// (see kcimstreams.h for how long); what a sender that is ended before its broker took the message
+// had sent is lost with it.
 // Each sign-in leaves its own random session id on the user's session topic; a client that sees
 // another id there was signed in elsewhere: it signs out and emits sigSignedInElsewhere.
 // Signals are emitted on the object's thread (the GUI thread for the process-wide client).
@@ -56,7 +63,8 @@ public:
     // Joins the group. Answers "JoinGroup": 0; 10013 when already a member (messages flow);
     // 10010 when the group does not exist.
     void joinGroup(const QString& groupId);
-    // Sends text to the members of the group; fire and forget. Safe to call from any thread.
+    // Sends text to the members of the group; fire and forget: while the broker is away the message
+    // waits, and it is kept for members that ask for it again. Safe to call from any thread.
     void sendCustomC2GMsg(const QString& groupId, const QString& text);
 
     // The broker; when not set, the application properties "IMBrokerHost" and "IMBrokerPort",
@@ -118,13 +126,24 @@ private:
     void handleDisconnected(quint64 generation, int reason);
     void handleSubscribed(quint64 generation, int mid, const QVector<int>& granted);
     void handlePublished(quint64 generation, int mid, int reason);
-    void handleMessage(quint64 generation, const QString& topic, const QByteArray& payload);
+    void handleMessage(quint64 generation, const QString& topic, const QByteArray& payload, const QByteArray& stream,
+                       qint64 seq);
+    void handleControl(const QString& groupId, const QString& sender, const QByteArray& payload);
+    // The group's subscription stands: tell the members this client's newest number and ask theirs.
+    void groupReady(const QString& groupId, bool firstJoin);
+    void publishHead(const QString& groupId);
+    void publishControl(const QString& groupId, const QJsonObject& control);
+    void resend(const QString& groupId, const QString& requester, const QByteArray& stream, qint64 from, qint64 upto);
+    void applyInbox(const KcIMInbox::Actions& actions);
+    void onGapTimer();
+    qint64 nowMs() const { return m_clock.elapsed(); }
 
     void enqueueRequest(GroupRequest::Kind kind, const QString& groupId);
     void startNextRequest();
     void afterProbe();
     void finishRequest(bool success, int code);
-    void failAllRequests(int code);
+    // The running request starts over from its first step.
+    void restartRequest();
     void subscribeGroup(const QString& groupId);
     void onRegistryRecord(const QByteArray& payload);
     void reportLoginFailure(int code, bool always);
@@ -135,6 +154,8 @@ private:
     int subscribe(const QStringList& topics);
     void unsubscribe(const QStringList& topics);
     int publish(const QString& topic, const QByteArray& payload, bool retain);
+    // A group message with its stream and number; m_mutex held by the caller.
+    int publishNumbered(const QByteArray& topic, const QByteArray& payload, const QByteArray& stream, qint64 seq);
 
     QByteArray makeRegistryRecord() const;
     QByteArray makeMemberRecord() const;
@@ -167,4 +188,12 @@ private:
     QList<GroupRequest> m_requests;
     bool m_requestRunning = false;
     QTimer m_requestTimer;
+
+    // Store and forward: this sign-in's numbered messages (under m_mutex) and what it received.
+    std::unique_ptr<KcIMOutbox> m_outbox;
+    KcIMInbox m_inbox;
+    QTimer m_gapTimer;
+    QElapsedTimer m_clock;
+    // Subscriptions made again after a reconnect, by message id: their groups.
+    QHash<int, QStringList> m_resubscriptions;
 };

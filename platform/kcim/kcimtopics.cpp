@@ -56,9 +56,20 @@ QString sessionTopic(qint64 appId, const QString& uid)
     return root(appId) + QStringLiteral("session/") + uid;
 }
 
-bool parseGroupMessageTopic(qint64 appId, const QString& topic, QString* groupId, QString* senderUid)
+QString controlTopic(qint64 appId, const QString& groupId, const QString& senderUid)
 {
-    const QString prefix = root(appId) + QStringLiteral("group/");
+    return root(appId) + QStringLiteral("ctl/") + groupId + QLatin1Char('/') + senderUid;
+}
+
+QString controlSubscription(qint64 appId, const QString& groupId)
+{
+    return root(appId) + QStringLiteral("ctl/") + groupId + QStringLiteral("/+");
+}
+
+namespace {
+
+bool parseTwoLevels(const QString& prefix, const QString& topic, QString* groupId, QString* senderUid)
+{
     if (!topic.startsWith(prefix))
         return false;
     const QStringList levels = topic.mid(prefix.size()).split(QLatin1Char('/'));
@@ -67,6 +78,18 @@ bool parseGroupMessageTopic(qint64 appId, const QString& topic, QString* groupId
     *groupId = levels.at(0);
     *senderUid = levels.at(1);
     return true;
+}
+
+} // namespace
+
+bool parseControlTopic(qint64 appId, const QString& topic, QString* groupId, QString* senderUid)
+{
+    return parseTwoLevels(root(appId) + QStringLiteral("ctl/"), topic, groupId, senderUid);
+}
+
+bool parseGroupMessageTopic(qint64 appId, const QString& topic, QString* groupId, QString* senderUid)
+{
+    return parseTwoLevels(root(appId) + QStringLiteral("group/"), topic, groupId, senderUid);
 }
 
 } // namespace KcIMTopics

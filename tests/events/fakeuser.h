@@ -35,8 +35,8 @@ public:
     NetworkQuality getNetworkQuality() override { return m_quality; }
     QString getName() override { return QString(); }
     int getUid() override { return m_uid; }
-    UserStatus getStatus() override { return UserStatusActive; }
-    void setStatus(const UserStatus&) override {}
+    UserStatus getStatus() override { return m_status; }
+    void setStatus(const UserStatus& status) override { m_status = status; }
     bool setupVideoView(WId) override { return false; }
     int setHandup(bool) override { return 0; }
     bool isHandup() override { return false; }
@@ -77,4 +77,7 @@ private:
     int m_qualityUpdates = 0;
     QStringList m_sources;
     QString m_currentSource;
+
+private:
+    UserStatus m_status = UserStatusActive;
 };

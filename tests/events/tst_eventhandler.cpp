@@ -18,6 +18,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <thread>
+
 #include <memory>
 #include <vector>
 
@@ -545,29 +547,57 @@ void TstEventHandler::remoteUserJoin_data()
     QTest::addColumn<int>("interactiveUid");
     QTest::addColumn<int>("uid");
     QTest::addColumn<bool>("muted");
+    QTest::addColumn<int>("status"); // of the user as the lesson knows it; -1: unknown to it
+    QTest::addColumn<bool>("markedPresent");
 
-    QTest::newRow("listener: another listener") << RoleListener << -1 << ObserverUid.toInt() << true;
-    QTest::newRow("listener: the speaker") << RoleListener << -1 << SpeakerUid.toInt() << false;
+    QTest::newRow("listener: another listener") << RoleListener << -1 << ObserverUid.toInt() << true
+                                                << int(UserStatusOffline) << true;
+    QTest::newRow("listener: the speaker, back") << RoleListener << -1 << SpeakerUid.toInt() << false
+                                                 << int(UserStatusLeft) << true;
+    QTest::newRow("listener: the speaker, present") << RoleListener << -1 << SpeakerUid.toInt() << false
+                                                    << int(UserStatusActive) << false;
     QTest::newRow("listener: the interaction partner") << RoleListener << ObserverUid.toInt() << ObserverUid.toInt()
-                                                       << false;
-    QTest::newRow("speaker: a listener") << 0 << -1 << ObserverUid.toInt() << false;
+                                                       << false << int(UserStatusLeft) << true;
+    QTest::newRow("speaker: a listener, back") << 0 << -1 << ObserverUid.toInt() << false << int(UserStatusLeft) << true;
+    QTest::newRow("speaker: not of the lesson") << 0 << -1 << 4242 << false << -1 << false;
 }
 
+// A classroom seen joining the channel is present even when its group announcement never came.
 void TstEventHandler::remoteUserJoin()
 {
     QFETCH(int, localRole);
     QFETCH(int, interactiveUid);
     QFETCH(int, uid);
     QFETCH(bool, muted);
+    QFETCH(int, status);
+    QFETCH(bool, markedPresent);
 
     auto room = offlineClassroom(ListenerUid);
     room->localUser.setRole(localRole);
     room->manager.setInteractiveUid(interactiveUid);
-    room->handler->dispatchEvent(eventMessage(IdRemoteUserJoinRoom, {{"uid", uid}}));
+    FakeUser known(uid, uid == SpeakerUid.toInt() ? 0 : RoleListener);
+    if (status >= 0) {
+        known.setStatus(UserStatus(status));
+        room->manager.putUser(unsigned(uid), &known);
+    }
+    // Reported on the engine's callback thread.
+    std::thread callback([&] { room->handler->dispatchEvent(eventMessage(IdRemoteUserJoinRoom, {{"uid", uid}})); });
+    callback.join();
 
     const QList<QPair<unsigned, bool>> expected =
             muted ? QList<QPair<unsigned, bool>>{qMakePair(unsigned(uid), true)} : QList<QPair<unsigned, bool>>();
     QCOMPARE(room->engine.remoteVideoMutes(), expected);
+    // Users change on the handler's thread, after the callback returned.
+    QVERIFY(room->manager.added().isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(room->manager.added().size(), markedPresent ? 1 : 0);
+    if (markedPresent) {
+        const auto added = room->manager.added().first();
+        QCOMPARE(added.record, (QJsonObject{{"uid", QString::number(uid)}}));
+        QVERIFY(added.present);
+        QVERIFY(!added.isLocal);
+    }
+    room->manager.putUser(unsigned(uid), nullptr);
 }
 
 void TstEventHandler::whiteboardDataOnlyWhileClosed_data()

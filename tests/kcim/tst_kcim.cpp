@@ -1,6 +1,7 @@
 #include "kcim.h"
 #include "kcimconstants.h"
 #include "kcimtopics.h"
+#include "kcfaultproxy.h"
 #include "kcmosquitto.h"
 #include "kcrawmqttclient.h"
 #include "kctestroots.h"
@@ -69,6 +70,9 @@ private slots:
     void sendFromWorkerThreads();
     void messagesFlowAfterBrokerRestart();
     void signedInElsewhere();
+    void messagesSurviveOutages_data();
+    void messagesSurviveOutages();
+    void strayBookkeepingIsHarmless();
 
 private:
     std::unique_ptr<KcIM> signedIn(const QString& uid, KcMosquitto* broker = nullptr);
@@ -470,6 +474,114 @@ void TstKcIM::signedInElsewhere()
     QVERIFY(second->isConnected());
     QVERIFY(!first->isConnected());
     QCOMPARE(firstOut.count(), 1);
+}
+
+void TstKcIM::messagesSurviveOutages_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("broker killed") << "broker killed";
+    QTest::newRow("broker restarted") << "broker restarted";
+    QTest::newRow("receiver's network gone") << "receiver away";
+    QTest::newRow("sender's network gone") << "sender away";
+    QTest::newRow("receiver's network slow") << "receiver slow";
+}
+
+// A steady stream of group messages while the broker or one member's network goes away and
+// comes back: every message reaches the other member once, in the order sent.
+void TstKcIM::messagesSurviveOutages()
+{
+    QFETCH(QString, fault);
+    KcMosquitto broker;
+    broker.setUsers(Users);
+    broker.setExtraConfig({QStringLiteral("acl_file %1/platform/kcim/kcim.acl").arg(QLatin1String(KC_SOURCE_DIR))});
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    KcFaultProxy senderLine(QHostAddress::LocalHost, broker.port());
+    KcFaultProxy receiverLine(QHostAddress::LocalHost, broker.port());
+    QVERIFY(senderLine.start() && receiverLine.start());
+
+    const auto signInThrough = [](const QString& uid, quint16 port) {
+        auto im = std::make_unique<KcIM>();
+        im->setBrokerHost(QStringLiteral("127.0.0.1"));
+        im->setBrokerPort(port);
+        const QJsonObject result = answerOf(im.get(), [&] { im->login(AppId, uid, 0, Users.value(uid)); });
+        return result.value(KeySuccess).toBool() ? std::move(im) : nullptr;
+    };
+    auto sender = signInThrough(QStringLiteral("1001"), senderLine.port());
+    auto receiver = signInThrough(QStringLiteral("1002"), receiverLine.port());
+    QVERIFY(sender && receiver);
+    const QString group = uniqueGroup();
+    makeGroup(sender.get(), {receiver.get()}, group);
+
+    QStringList received;
+    connect(receiver.get(), &KcIM::sigRecMsgFrom, this, [&](const QString& groupId, const QString& from, const QString& msg) {
+        if (groupId == group && from == QLatin1String("1001"))
+            received.append(msg);
+    });
+    if (fault == QLatin1String("receiver slow"))
+        receiverLine.setDownstreamDelay(1500);
+
+    constexpr int Messages = 40;
+    constexpr int FaultFrom = 8;
+    constexpr int FaultTo = 25;
+    QStringList sent;
+    for (int n = 1; n <= Messages; ++n) {
+        if (n == FaultFrom) {
+            if (fault == QLatin1String("broker killed"))
+                broker.kill();
+            else if (fault == QLatin1String("broker restarted"))
+                broker.stop();
+            else if (fault == QLatin1String("receiver away"))
+                receiverLine.down();
+            else if (fault == QLatin1String("sender away"))
+                senderLine.down();
+        }
+        if (n == FaultTo) {
+            if (fault.startsWith(QLatin1String("broker")))
+                QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+            receiverLine.up();
+            senderLine.up();
+        }
+        sent << QStringLiteral("message %1").arg(n);
+        sender->sendCustomC2GMsg(group, sent.last());
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), Messages, 60000);
+    QCOMPARE(received, sent);
+    // Nothing more comes later.
+    QTest::qWait(1500);
+    QCOMPARE(received.size(), Messages);
+}
+
+// Bookkeeping that is not what a member sends: unreadable, about a stream or a range the sender
+// does not have, a request that is too large; none of it breaks the flow.
+void TstKcIM::strayBookkeepingIsHarmless()
+{
+    auto a = signedIn(QStringLiteral("1001"));
+    auto b = signedIn(QStringLiteral("1002"));
+    QVERIFY(a && b);
+    const QString group = uniqueGroup();
+    makeGroup(a.get(), {b.get()}, group);
+    QStringList atB;
+    connect(b.get(), &KcIM::sigRecMsgFrom, this, [&](const QString&, const QString&, const QString& msg) { atB.append(msg); });
+
+    KcRawMqttClient stranger(m_broker.host(), m_broker.port());
+    QCOMPARE(stranger.connect(QStringLiteral("1003"), Users.value(QStringLiteral("1003"))), KcRawMqttClient::Success);
+    const QString control = KcIMTopics::controlTopic(AppId, group, QStringLiteral("1003"));
+    for (const QByteArray& payload : {QByteArray("not json"), QByteArray("[]"), QByteArray(R"({"type":"nonsense"})"),
+                                      QByteArray(R"({"type":"resend","to":"1001","stream":"x","from":1,"upto":100000})"),
+                                      QByteArray(R"({"type":"resend","to":"1001","stream":"x","from":5,"upto":1})"),
+                                      QByteArray(R"({"type":"head","stream":"s","seq":1e300})"),
+                                      QByteArray(R"({"type":"gone","to":"1002","stream":"s","from":1,"upto":9})")})
+        QCOMPARE(stranger.publish(control, payload), KcRawMqttClient::Success);
+    // A member that does not number its messages is heard as it sends.
+    QCOMPARE(stranger.publish(KcIMTopics::groupMessageTopic(AppId, group, QStringLiteral("1003")), "plain"),
+             KcRawMqttClient::Success);
+    // Not under another member's name.
+    QCOMPARE(stranger.publish(KcIMTopics::controlTopic(AppId, group, QStringLiteral("1001")), R"({"type":"sync"})"),
+             KcRawMqttClient::NotAuthorized);
+
+    a->sendCustomC2GMsg(group, QStringLiteral("after"));
+    QTRY_COMPARE_WITH_TIMEOUT(atB, (QStringList{"plain", "after"}), AnswerTimeoutMs);
 }
 
 QTEST_GUILESS_MAIN(TstKcIM)

@@ -274,6 +274,14 @@ bool KcMosquitto::launch(int timeoutMs, bool* portTaken)
     return false;
 }
 
+void KcMosquitto::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(StopTimeoutMs);
+}
+
 void KcMosquitto::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

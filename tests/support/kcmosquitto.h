@@ -36,6 +36,8 @@ public:
     // The first start picks a free port; later starts reuse it. False (with errorString()) on failure.
     bool start(int timeoutMs = 10000);
     void stop();
+    // Ends the broker at once (SIGKILL): what it held in memory is gone.
+    void kill();
     bool isRunning() const;
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
