@@ -216,6 +216,14 @@ bool KcClassroomProcess::stop(int timeoutMs)
     return clean;
 }
 
+void KcClassroomProcess::kill()
+{
+    if (!isRunning())
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+}
+
 bool KcClassroomProcess::isRunning() const
 {
     return m_process && m_process->state() != QProcess::NotRunning;

@@ -45,6 +45,8 @@ public:
     bool stop(int timeoutMs = 30000);
     // Waits for the program to end by itself (a closed window); true when it did.
     bool waitForExit(int timeoutMs = 60000);
+    // Ends the program at once (SIGKILL), as a crash would; its canvas program is left to notice.
+    void kill();
 
     bool isRunning() const;
     int exitCode() const;

@@ -19,6 +19,8 @@ const char kDailyCourseTitle[] = "Reading: the daily class";
 const char kSchoolName[] = "Varon Demo School";
 const char kListenerClassroom[] = "Listener Classroom 2";
 const char kListenerName[] = "Zhao Min";
+const char kSecondListenerClassroom[] = "Listener Classroom 3";
+const char kSecondListenerName[] = "Chen Jie";
 constexpr int kSpeakerType = 1;
 constexpr int kListenerType = 2;
 
@@ -65,13 +67,28 @@ bool KcLessonRig::startServices()
     return true;
 }
 
-std::unique_ptr<KcClassroomProcess> KcLessonRig::newClassroom(const QString& name, const QString& deviceId) const
+KcFaultProxy* KcLessonRig::faultProxy(const QString& name) const
+{
+    const auto found = m_proxies.find(name);
+    return found == m_proxies.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<KcClassroomProcess> KcLessonRig::newClassroom(const QString& name, const QString& deviceId)
 {
     KcClassroomProcess::Settings settings;
     settings.folder = m_folder + QLatin1Char('/') + name;
     settings.deviceId = deviceId;
     settings.servicesUrl = m_services ? m_services->baseUrl() : QString();
     settings.brokerPort = m_broker ? m_broker->port() : 0;
+    if (m_brokerRelays && m_broker) {
+        std::unique_ptr<KcFaultProxy>& proxy = m_proxies[name];
+        if (!proxy) {
+            proxy = std::make_unique<KcFaultProxy>(QHostAddress::LocalHost, m_broker->port());
+            if (!proxy->start())
+                qWarning("lesson rig: the broker relay of %s did not start", qPrintable(name));
+        }
+        settings.brokerPort = proxy->port();
+    }
     settings.relayUser = QString::fromLatin1(kRelayUser);
     settings.relayPassword = m_relayPassword;
     settings.rtcBusDir = rtcBusDir();
@@ -104,9 +121,20 @@ QString KcLessonRig::scenarioOf(const KcClassroomProcess& classroom)
     return classroom.probe().ask({{"cmd", "state"}}).value("scenario").toString();
 }
 
-QJsonObject KcLessonRig::dailyCourse(const QDate& day, const QTime& start, const QTime& end)
+QJsonObject KcLessonRig::dailyCourse(const QDate& day, const QTime& start, const QTime& end, bool secondListener)
 {
     const auto seconds = [&day](const QTime& time) { return QString::number(QDateTime(day, time).toSecsSinceEpoch()); };
+    QJsonArray members{QJsonObject{{"r_uid", ListenerUid},
+                                   {"e_code", ListenerUid},
+                                   {"defaultSchoolName", kSchoolName},
+                                   {"c_name", kListenerClassroom},
+                                   {"realname", kListenerName}}};
+    if (secondListener)
+        members.append(QJsonObject{{"r_uid", SecondListenerUid},
+                                   {"e_code", SecondListenerUid},
+                                   {"defaultSchoolName", kSchoolName},
+                                   {"c_name", kSecondListenerClassroom},
+                                   {"realname", kSecondListenerName}});
     return QJsonObject{{"sc_id", DailyCourseId},
                        {"sc_course_number", DailyCourseNumber},
                        {"title", kDailyCourseTitle},
@@ -116,12 +144,8 @@ QJsonObject KcLessonRig::dailyCourse(const QDate& day, const QTime& start, const
                        {"sc_status", "2"},
                        {"sm_member_status", "1"},
                        {"e_code", SpeakerUid},
-                       // The members as a back end lists them: the listener classroom joins as one.
-                       {"member", QJsonArray{QJsonObject{{"r_uid", ListenerUid},
-                                                         {"e_code", ListenerUid},
-                                                         {"defaultSchoolName", kSchoolName},
-                                                         {"c_name", kListenerClassroom},
-                                                         {"realname", kListenerName}}}}};
+                       // The members as a back end lists them: the listener classrooms join as such.
+                       {"member", members}};
 }
 
 QDateTime KcLessonRig::runningCourseEnd()
@@ -129,9 +153,9 @@ QDateTime KcLessonRig::runningCourseEnd()
     return QDateTime(QDate::currentDate().addDays(1), QTime(23, 59));
 }
 
-QJsonObject KcLessonRig::runningCourse()
+QJsonObject KcLessonRig::runningCourse(bool secondListener)
 {
-    QJsonObject course = dailyCourse(QDate::currentDate());
+    QJsonObject course = dailyCourse(QDate::currentDate(), QTime(0, 0), QTime(23, 59), secondListener);
     course.insert("sc_end_time", QString::number(runningCourseEnd().toSecsSinceEpoch()));
     return course;
 }
@@ -140,35 +164,31 @@ bool KcLessonRig::enterCourse(const QJsonObject& course, int timeoutMs)
 {
     if (!m_speaker || !m_listener)
         return fail(QStringLiteral("the lesson is not started"));
-    struct Entry
-    {
-        KcClassroomProcess* classroom;
-        const char* uid;
-        int type;
-        const char* scenario;
+    for (KcClassroomProcess* classroom : {m_speaker.get(), m_listener.get()}) {
+        if (!kcWaitFor([&] { return scenarioOf(*classroom) == QLatin1String(kMainScenario); }, timeoutMs, 250))
+            return fail(QStringLiteral("%1 is not home: %2").arg(classroom->folder(), scenarioOf(*classroom)));
+    }
+    return enter(*m_speaker, QString::fromLatin1(SpeakerUid), kSpeakerType, course, timeoutMs)
+           && enter(*m_listener, QString::fromLatin1(ListenerUid), kListenerType, course, timeoutMs);
+}
+
+bool KcLessonRig::enter(KcClassroomProcess& classroom, const QString& uid, int type, const QJsonObject& course,
+                        int timeoutMs)
+{
+    if (!kcWaitFor([&] { return scenarioOf(classroom) == QLatin1String(kMainScenario); }, timeoutMs, 250))
+        return fail(QStringLiteral("%1 is not home: %2").arg(classroom.folder(), scenarioOf(classroom)));
+    const QJsonObject request{{"cmd", "enterCourse"}, {"uid", uid}, {"type", type}, {"course", course}};
+    QJsonObject answer;
+    // Asked again only when refused: an unanswered request may still have been taken.
+    const auto takenOrUnanswered = [&] {
+        answer = classroom.probe().ask(request);
+        return answer.isEmpty() || answer.value("ok").toBool();
     };
-    const Entry entries[] = {{m_speaker.get(), SpeakerUid, kSpeakerType, kSpeakerScenario},
-                             {m_listener.get(), ListenerUid, kListenerType, kListenerScenario}};
-    for (const Entry& entry : entries) {
-        if (!kcWaitFor([&] { return scenarioOf(*entry.classroom) == QLatin1String(kMainScenario); }, timeoutMs, 250))
-            return fail(QStringLiteral("%1 is not home: %2").arg(entry.classroom->folder(), scenarioOf(*entry.classroom)));
-    }
-    for (const Entry& entry : entries) {
-        // The course page (which takes the entry) comes once the back end is found online.
-        const QJsonObject request{{"cmd", "enterCourse"}, {"uid", entry.uid}, {"type", entry.type}, {"course", course}};
-        // Asked again only when refused: a request that got no answer in time (a slow program)
-        // may still have been taken, and a second entry would be a second lesson.
-        QJsonObject answer;
-        const auto takenOrUnanswered = [&] {
-            answer = entry.classroom->probe().ask(request);
-            return answer.isEmpty() || answer.value("ok").toBool();
-        };
-        if (!kcWaitFor(takenOrUnanswered, timeoutMs, 500))
-            return fail(QStringLiteral("%1 did not take the course: %2").arg(entry.classroom->folder(), answer.value("error").toString()));
-        if (!kcWaitFor([&] { return scenarioOf(*entry.classroom) == QLatin1String(entry.scenario); }, timeoutMs, 250))
-            return fail(QStringLiteral("%1 did not reach %2 (at %3)")
-                            .arg(entry.classroom->folder(), QLatin1String(entry.scenario), scenarioOf(*entry.classroom)));
-    }
+    if (!kcWaitFor(takenOrUnanswered, timeoutMs, 500))
+        return fail(QStringLiteral("%1 did not take the course: %2").arg(classroom.folder(), answer.value("error").toString()));
+    const char* scenario = type == kSpeakerType ? kSpeakerScenario : kListenerScenario;
+    if (!kcWaitFor([&] { return scenarioOf(classroom) == QLatin1String(scenario); }, timeoutMs, 250))
+        return fail(QStringLiteral("%1 did not reach %2 (at %3)").arg(classroom.folder(), QLatin1String(scenario), scenarioOf(classroom)));
     return true;
 }
 

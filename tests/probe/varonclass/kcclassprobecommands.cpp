@@ -95,7 +95,11 @@ QJsonArray rtcEngines()
     for (kcrtc::IRtcEngine* engine : kcrtc::RtcTestControl::liveEngines()) {
         const kcrtc::RtcTestControl control(engine);
         const kcrtc::VideoEncoderConfiguration encoder = control.encoderConfiguration();
+        QJsonArray remotes;
+        for (const kcrtc::UserId uid : control.remoteUsers())
+            remotes.append(double(uid));
         engines.append(QJsonObject{{"joined", control.isJoined()},
+                                   {"remotes", remotes},
                                    {"channel", control.channel()},
                                    {"uid", double(control.localUid())},
                                    {"clientRole", control.clientRole()},
