@@ -77,5 +77,9 @@ int main(int argc, char** argv)
             app.quit();
         }
     });
-    return app.exec();
+    const int code = app.exec();
+    // The sink goes with this function, the engine only with the application: take the sink out
+    // first (this waits for a callback still using it).
+    manager->setEventHandler(nullptr);
+    return code;
 }
