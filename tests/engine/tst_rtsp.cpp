@@ -252,7 +252,7 @@ void TstRtsp::restartReopens()
 }
 
 // The pool is left full of the first stream's pictures, then the reader opens another stream:
-// the first picture out of the pool is the second stream's.
+// at the report of its first picture, the oldest picture in the pool is the second stream's.
 void TstRtsp::nextStreamStartsWithItsOwnPictures()
 {
     Rtsp reader;
@@ -264,21 +264,26 @@ void TstRtsp::nextStreamStartsWithItsOwnPictures()
     QTest::qWait(500); // more pictures than the pool holds, none taken
     reader.stopReading();
 
+    // Taken in the reader's thread as it reports, before it decodes more: the reader may decode
+    // a burst of the new stream's pictures at once, which would push the old ones out anyway.
+    const int w = 854, h = 480;
+    std::vector<uchar> out(size_t(VideoData::i420Size(w, h)));
+    int outSize = 0;
+    QObject watcher;
+    connect(&reader, &Rtsp::signalVideoChangeAction, &watcher, [&](VideoChangeAction) {
+        int width = w, height = h;
+        outSize = int(out.size());
+        if (!KcVideoPackageQueue::instance()->popFrame(width, height, out.data(), outSize))
+            outSize = -1;
+    }, Qt::DirectConnection);
     reader.setUrl(m_server.url(QStringLiteral("h264-turned")), true);
     reader.setPendingAction(VideoChangeDelivering);
     reader.start();
     QTRY_COMPARE_WITH_TIMEOUT(log.actions.size(), 2, 10000);
-    const int w = 854, h = 480;
-    std::vector<uchar> out(size_t(VideoData::i420Size(w, h)));
-    int width = w, height = h, outSize = int(out.size());
-    // The report follows the first picture's push; a pop may only find its slot before the
-    // picture is stored in it.
-    QTRY_VERIFY_WITH_TIMEOUT((outSize = int(out.size()), KcVideoPackageQueue::instance()->popFrame(width, height, out.data(), outSize))
-                                 && outSize == int(out.size()),
-                             5000);
+    reader.stopReading();
+    QCOMPARE(outSize, int(out.size()));
     const QString difference = compareQuadrants(out.data(), w, h, kTurnedQuadrants, 12, 8);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    reader.stopReading();
 }
 
 QTEST_GUILESS_MAIN(TstRtsp)
