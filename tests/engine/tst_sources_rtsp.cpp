@@ -131,6 +131,8 @@ private slots:
         QVERIFY(QCoreApplication::instance()->property("videoSourceEnable").toBool());
         const quint64 sentBefore = m_control->localFrames();
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         // The sending side follows the tile; on a loaded machine it may still send the black one.
         QSize sent;
         QTRY_COMPARE_WITH_TIMEOUT(sentLayoutSince(sentBefore, &sent), kStreamLayout, kPictureWaitMs);
@@ -143,6 +145,8 @@ private slots:
         const quint64 decodedBefore = rtspSource()->picturesDelivered();
         const quint64 sentBefore = m_control->localFrames();
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         // The engine's sending side may lag the tile on a loaded machine: the stall starts once a
         // streamed picture of this run has also been sent.
         QTRY_COMPARE_WITH_TIMEOUT(sentLayoutSince(sentBefore), kStreamLayout, kPictureWaitMs);
@@ -177,6 +181,8 @@ private slots:
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QCoreApplication::instance()->property("externVideoStop").toBool());
         m_manager->setNetworkState(false);
         QVERIFY(!rtspSource()->reader()->isRunning());
@@ -185,6 +191,8 @@ private slots:
         QVERIFY(rtspSource()->reader()->isRunning());
         const quint64 decodedBefore = rtspSource()->picturesDelivered();
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(rtspSource()->picturesDelivered() > decodedBefore, kPictureWaitMs);
     }
 
@@ -195,6 +203,8 @@ private slots:
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         switchTo(kDesktop, 2, QString());
         Rtsp* reader = rtspSource()->reader();
         // On the reader's thread. The reader reports on this signal before the one its source
@@ -244,6 +254,8 @@ private slots:
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         {
             KcSourceRTSP other;
             other.setClassRoomManager(m_manager);
@@ -252,6 +264,8 @@ private slots:
         const quint64 decodedBefore = rtspSource()->picturesDelivered();
         QTRY_VERIFY_WITH_TIMEOUT(rtspSource()->picturesDelivered() >= decodedBefore + 5, kPictureWaitMs);
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // Run under the sanitizers: the source started, stopped and switched while frames flow.
@@ -275,7 +289,7 @@ private slots:
 
 private:
     // Waits for a streamed picture sent after this call: pictures of earlier cases still queued
-    // to the tile do not count.
+    // to the tile do not count. The caller returns when the test failed here.
     void waitForStreamPicture()
     {
         m_tile.begin();
