@@ -48,7 +48,9 @@ void KcEngineEventHandler::onJoinChannelSuccess(const char*, kcrtc::UserId, int)
 
 void KcEngineEventHandler::onRejoinChannelSuccess(const char*, kcrtc::UserId, int)
 {
-    withSink([](IKcEventHandler* sink) { sink->sendEvent(kcEventMessage(QLatin1String(kUserJoined), ownAnnouncement())); });
+    withSink([](IKcEventHandler* sink) {
+        sink->sendEvent(kcEventMessage(QLatin1String(kUserJoined), ownAnnouncement()));
+    });
 }
 
 QJsonObject KcEngineEventHandler::ownAnnouncement()

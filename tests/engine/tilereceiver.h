@@ -65,10 +65,12 @@ public slots:
             lastSize = QSize(int(frame.width()), int(frame.height()));
         }
         if (namer) {
-            const QString name = frame.isNull() ? QStringLiteral("none")
-                                                : namer(QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data()),
-                                                                                int(frame.byteCount())),
-                                                        QSize(int(frame.width()), int(frame.height())));
+            QString name = QStringLiteral("none");
+            if (!frame.isNull()) {
+                const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data()),
+                                                                 int(frame.byteCount()));
+                name = namer(bytes, QSize(int(frame.width()), int(frame.height())));
+            }
             events.append((frame.isNormalData() ? QStringLiteral("streamed ") : QStringLiteral("plain ")) + name);
         }
     }

@@ -92,7 +92,7 @@ private slots:
         KcSourceRTSP source; // never started: nothing has been decoded for it
         source.setClassRoomManager(m_manager);
         TileReceiver& tile = m_tile;
-        // The current source (the desktop) flags all its pictures: a picture without a flag is this one.
+        // The current source (the desktop) flags all its pictures: one without a flag is this one.
         tile.begin();
         QTRY_VERIFY(tile.isOpen());
         QByteArray bytes(kWidth * kHeight * 2, '\x55');
@@ -264,8 +264,6 @@ private slots:
         const quint64 decodedBefore = rtspSource()->picturesDelivered();
         QTRY_VERIFY_WITH_TIMEOUT(rtspSource()->picturesDelivered() >= decodedBefore + 5, kPictureWaitMs);
         waitForStreamPicture();
-        if (QTest::currentTestFailed())
-            return;
     }
 
     // Run under the sanitizers: the source started, stopped and switched while frames flow.
