@@ -59,6 +59,10 @@ KcEngine::KcEngine()
 {
     static bool shutdownRegistered = false;
     if (!shutdownRegistered && QCoreApplication::instance()) {
+        // The SDK's threads call into the program (the event sink, the users, the application's
+        // properties and screens). A program takes those down after its event loop, so the SDK
+        // stops when the loop ends; the post routine covers a program that never ran one.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &KcEngine::shutdownAll);
         qAddPostRoutine(&KcEngine::shutdownAll);
         shutdownRegistered = true;
     }

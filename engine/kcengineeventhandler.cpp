@@ -29,20 +29,32 @@ QString appText(const char* name)
 
 void KcEngineEventHandler::setEventHandler(IKcEventHandler* sink)
 {
-    m_eventSink.store(sink);
+    std::lock_guard<std::recursive_mutex> lock(m_sinkLock);
+    m_eventSink = sink;
+}
+
+template <typename Use>
+void KcEngineEventHandler::withSink(Use&& use)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_sinkLock);
+    if (m_eventSink)
+        use(m_eventSink);
 }
 
 void KcEngineEventHandler::onJoinChannelSuccess(const char*, kcrtc::UserId, int)
 {
-    if (IKcEventHandler* sink = m_eventSink.load())
-        sink->dispatchEvent(kcEventMessage(QLatin1String(kLocalUserJoinRoom)));
+    withSink([](IKcEventHandler* sink) { sink->dispatchEvent(kcEventMessage(QLatin1String(kLocalUserJoinRoom))); });
 }
 
 void KcEngineEventHandler::onRejoinChannelSuccess(const char*, kcrtc::UserId, int)
 {
-    IKcEventHandler* sink = m_eventSink.load();
-    if (!sink)
-        return;
+    withSink([](IKcEventHandler* sink) {
+        sink->sendEvent(kcEventMessage(QLatin1String(kUserJoined), ownAnnouncement()));
+    });
+}
+
+QJsonObject KcEngineEventHandler::ownAnnouncement()
+{
     QJsonObject property {
         {"uid", KcAppPropertyMirror::uid()},
         {"defaultSchoolName", appText(kPropSchoolName)},
@@ -57,19 +69,19 @@ void KcEngineEventHandler::onRejoinChannelSuccess(const char*, kcrtc::UserId, in
                         QJsonObject {{"list", QJsonArray::fromStringList(sources->getScenarioList())},
                                      {"curSource", sources->getCurrentScenario()}});
     }
-    sink->sendEvent(kcEventMessage(QLatin1String(kUserJoined), property));
+    return property;
 }
 
 void KcEngineEventHandler::onLeaveChannel(const kcrtc::RtcStats&)
 {
-    if (IKcEventHandler* sink = m_eventSink.load())
-        sink->dispatchEvent(kcEventMessage(QLatin1String(kLocalUserLeaveRoom)));
+    withSink([](IKcEventHandler* sink) { sink->dispatchEvent(kcEventMessage(QLatin1String(kLocalUserLeaveRoom))); });
 }
 
 void KcEngineEventHandler::onUserJoined(kcrtc::UserId uid, int)
 {
-    if (IKcEventHandler* sink = m_eventSink.load())
+    withSink([uid](IKcEventHandler* sink) {
         sink->dispatchEvent(kcEventMessage(QLatin1String(kRemoteUserJoinRoom), {{"uid", double(uid)}}));
+    });
 }
 
 void KcEngineEventHandler::onUserOffline(kcrtc::UserId uid, kcrtc::UserOfflineReason reason)
@@ -77,8 +89,9 @@ void KcEngineEventHandler::onUserOffline(kcrtc::UserId uid, kcrtc::UserOfflineRe
     // A normal leave is announced by the leaving classroom itself; only a dropped one is reported.
     if (reason != kcrtc::UserOfflineDropped)
         return;
-    if (IKcEventHandler* sink = m_eventSink.load())
+    withSink([uid](IKcEventHandler* sink) {
         sink->dispatchEvent(kcEventMessage(QLatin1String(kUserLeaved), {{"uid", double(uid)}}));
+    });
 }
 
 void KcEngineEventHandler::onRtcStats(const kcrtc::RtcStats& stats)
@@ -101,9 +114,10 @@ void KcEngineEventHandler::onRtcStats(const kcrtc::RtcStats& stats)
 
 void KcEngineEventHandler::onNetworkQuality(kcrtc::UserId uid, int txQuality, int rxQuality)
 {
-    if (IKcEventHandler* sink = m_eventSink.load())
+    withSink([&](IKcEventHandler* sink) {
         sink->dispatchEvent(kcEventMessage(QLatin1String(kNetworkQuality),
                                            {{"uid", double(uid)}, {"txQuality", txQuality}, {"rxQuality", rxQuality}}));
+    });
 }
 
 void KcEngineEventHandler::onAudioVolumeIndication(const kcrtc::AudioVolumeInfo*, unsigned, int totalVolume)

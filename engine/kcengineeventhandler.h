@@ -5,9 +5,10 @@
 
 #include <irtceventhandler.h>
 
+#include <QJsonObject>
 #include <QObject>
 
-#include <atomic>
+#include <mutex>
 
 // Turns the RTC SDK's channel callbacks (on its callback thread) into event messages for the
 // main program's event handler, device notifications for the device manager and the profile
@@ -22,6 +23,8 @@ class KCENGINE_EXPORT KcEngineEventHandler : public QObject,
 public:
     KcEngineEventHandler() = default;
 
+    // Waits for a callback that is using the old sink, so that the old sink may go once this
+    // returns (the callbacks come on the SDK's thread).
     void setEventHandler(IKcEventHandler* sink) override;
 
     void onJoinChannelSuccess(const char* channel, kcrtc::UserId uid, int elapsed) override;
@@ -37,5 +40,13 @@ public:
     void onVideoSizeChanged(kcrtc::UserId uid, int width, int height, int rotation) override;
 
 private:
-    std::atomic<IKcEventHandler*> m_eventSink {nullptr};
+    // The local classroom as the rejoin announces it to the course's group.
+    static QJsonObject ownAnnouncement();
+    // Runs use(sink) with the sink set, never while it is being replaced.
+    template <typename Use>
+    void withSink(Use&& use);
+
+    // Recursive: a sink may replace itself from inside a callback.
+    std::recursive_mutex m_sinkLock;
+    IKcEventHandler* m_eventSink = nullptr;
 };

@@ -40,15 +40,14 @@ KcSourceRTSP::KcSourceRTSP(QObject* parent)
     , m_picture(new unsigned char[kSourceBufferBytes]())
 {
     // Queued without blocking the reader: a stop waits for the reader, never the other way round.
-    connect(m_reader.get(), &Rtsp::signalVideoChangeAction, this, &KcSourceRTSP::slotVideoChangeAction,
-            Qt::QueuedConnection);
+    connect(m_reader.get(), &Rtsp::signalRunAction, this, &KcSourceRTSP::slotVideoChangeAction, Qt::QueuedConnection);
 }
 
 KcSourceRTSP::~KcSourceRTSP()
 {
+    // The frame pool stays: it is the process's, and another source may be using it.
     m_reader->stopReading();
     m_reader.reset();
-    kcengine::KcVideoPackageQueue::destroyInstance();
 }
 
 QObject* KcSourceRTSP::getObject()
@@ -79,6 +78,7 @@ void KcSourceRTSP::start()
     m_disabled.cancel();
     IKcDeviceCamera* camera = KcEngineFactory::createDeviceManger(nullptr)->getCamera();
     if (camera->testRtspUrl(m_url) != 0) {
+        m_run = 0;
         m_streaming = false;
         m_disabled.enter(m_classroom);
         m_reader->stopReading();
@@ -86,8 +86,14 @@ void KcSourceRTSP::start()
     }
     QCoreApplication* app = QCoreApplication::instance();
     app->setProperty(kPropVideoSourceEnable, true);
-    m_reader->setPendingAction(VideoChangeDelivering);
+    // A start while a run goes begins a new one, for the address given now; nothing of the old
+    // run counts for the new one.
+    m_reader->stopReading();
+    m_run = ++m_runs;
+    m_streaming = false;
     m_delivered = false;
+    m_reader->setRunId(m_run);
+    m_reader->setPendingAction(VideoChangeDelivering);
     m_reader->start();
     IKcEngine* engine = m_classroom->getCurrentEngine();
     engine->muteLocalVideo(false);
@@ -103,18 +109,20 @@ void KcSourceRTSP::stop()
         return;
     m_disabled.cancel();
     QCoreApplication::instance()->setProperty(kPropExternVideoStop, true);
+    m_run = 0;
     m_reader->stopReading();
     m_streaming = false;
 }
 
-void KcSourceRTSP::slotVideoChangeAction(VideoChangeAction action)
+void KcSourceRTSP::slotVideoChangeAction(quint64 run, VideoChangeAction action)
 {
+    // Queued by a run that was stopped or replaced meanwhile: it says nothing of the current one.
+    if (run != m_run)
+        return;
     switch (action) {
     case VideoChangeDelivering:
     case VideoChangeOther:
-        // A picture reported by a run that was stopped meanwhile does not count.
-        if (m_reader->isRunning())
-            m_streaming = true;
+        m_streaming = true;
         break;
     case VideoChangeEnded:
     case VideoChangeOpenFailed:
@@ -148,8 +156,10 @@ void KcSourceRTSP::deliverFrame(VideoFrame* frame)
         std::memcpy(frame->yBuffer, m_picture.get(), ySize);
         std::memcpy(frame->uBuffer, m_picture.get() + ySize, cSize);
         std::memcpy(frame->vBuffer, m_picture.get() + ySize + cSize, cSize);
-        if (got)
+        if (got) {
             m_delivered = true;
+            ++m_deliveredCount;
+        }
     } else {
         std::memset(frame->yBuffer, kBlackY, ySize);
         std::memset(frame->uBuffer, kBlackUV, cSize);

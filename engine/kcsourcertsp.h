@@ -35,9 +35,12 @@ public:
 
     // The reader, for tests.
     Rtsp* reader() const { return m_reader.get(); }
+    // Stream pictures put into frames so far, for tests: the last one repeated while the stream
+    // stalls does not count.
+    quint64 picturesDelivered() const { return m_deliveredCount.load(); }
 
 private slots:
-    void slotVideoChangeAction(VideoChangeAction action);
+    void slotVideoChangeAction(quint64 run, VideoChangeAction action);
 
 private:
     QString m_url;
@@ -46,6 +49,9 @@ private:
     std::unique_ptr<unsigned char[]> m_picture; // tight I420, the last picture taken from the pool
     std::atomic<bool> m_streaming {false};
     std::atomic<bool> m_delivered {false}; // a picture was delivered since the last start
+    std::atomic<quint64> m_deliveredCount {0};
+    quint64 m_runs = 0; // reader runs started
+    quint64 m_run = 0;  // the run whose actions count; 0 while stopped
     IKcClassRoomManager* m_classroom = nullptr;
     KcSourceDisabled m_disabled {this};
 };

@@ -7,31 +7,21 @@ namespace kcengine {
 
 namespace {
 
-QMutex g_instanceMutex;
-KcVideoPackageQueue* g_instance = nullptr;
-
-// Guards the pictures of every slot, so that storing and taking out never overlap.
+// Guards the pictures of every slot, so that storing and taking out never overlap. Never deleted,
+// as the pool.
 QMutex& pictureMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex* const mutex = new QMutex;
+    return *mutex;
 }
 
 } // namespace
 
 KcVideoPackageQueue* KcVideoPackageQueue::instance(QObject*)
 {
-    QMutexLocker locker(&g_instanceMutex);
-    if (!g_instance)
-        g_instance = new KcVideoPackageQueue;
-    return g_instance;
-}
-
-void KcVideoPackageQueue::destroyInstance()
-{
-    QMutexLocker locker(&g_instanceMutex);
-    delete g_instance;
-    g_instance = nullptr;
+    // Never deleted: a capture or reader thread may still reach it while statics are destroyed.
+    static KcVideoPackageQueue* const pool = new KcVideoPackageQueue;
+    return pool;
 }
 
 KcVideoPackageQueue::KcVideoPackageQueue() = default;
@@ -56,6 +46,13 @@ void KcVideoPackageQueue::init(int count)
     for (int i = 0; i < count; ++i)
         m_free.push_back(new VideoData);
     m_created = count;
+}
+
+void KcVideoPackageQueue::clear()
+{
+    QMutexLocker locker(&m_listMutex);
+    m_free.insert(m_free.end(), m_filled.begin(), m_filled.end());
+    m_filled.clear();
 }
 
 int KcVideoPackageQueue::slotCount() const

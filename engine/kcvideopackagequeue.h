@@ -23,16 +23,19 @@ class KCENGINE_EXPORT KcVideoPackageQueue : public QObject
     Q_OBJECT
 
 public:
-    // The pool, created on first use without a Qt parent (parent is ignored).
+    // The pool, created on first use without a Qt parent (parent is ignored). It lives until the
+    // process ends: sources and readers come and go while others may still use it, so none of
+    // them owns it.
     static KcVideoPackageQueue* instance(QObject* parent = nullptr);
-    // Deletes the pool; the next instance() creates a new one. Nobody may use it meanwhile.
-    static void destroyInstance();
 
     KcVideoPackageQueue();
     ~KcVideoPackageQueue() override;
 
     // Creates count slots unless some exist already.
     void init(int count);
+    // Drops every queued picture; the slots stay for the next stream. A reader calls it when its
+    // run starts and ends, so one stream's pictures never come out as another's.
+    void clear();
     // Stores a decoded picture (format: its AVPixelFormat) in a free slot, dropping the oldest
     // picture when none is free. False without slots or for a bad frame.
     bool pushFrame(const AVFrame* frame, int format, int width, int height);

@@ -77,6 +77,12 @@ void Rtsp::setPendingAction(const VideoChangeAction& action)
     m_pendingAction = action;
 }
 
+void Rtsp::setRunId(quint64 id)
+{
+    QMutexLocker locker(&m_mutex);
+    m_runId = id;
+}
+
 void Rtsp::setSocketTimeoutUs(qint64 timeoutUs)
 {
     QMutexLocker locker(&m_mutex);
@@ -89,25 +95,40 @@ void Rtsp::stopReading()
     wait();
 }
 
-void Rtsp::emitAction(VideoChangeAction action)
+void Rtsp::emitAction(quint64 run, VideoChangeAction action)
 {
     // A requested stop is no stream failure.
-    if (!isInterruptionRequested())
-        emit signalVideoChangeAction(action);
+    if (isInterruptionRequested())
+        return;
+    // The plain signal first: a watcher connected to it directly hears of an action before the
+    // run's receiver can act on it.
+    emit signalVideoChangeAction(action);
+    emit signalRunAction(run, action);
 }
 
 void Rtsp::run()
 {
     QString url;
     qint64 timeoutUs = 0;
+    quint64 run = 0;
     {
         QMutexLocker locker(&m_mutex);
         url = m_url;
         timeoutUs = m_socketTimeoutUs;
+        run = m_runId;
     }
+    // The pool starts and ends each run empty: pictures of an earlier stream must not come out
+    // as this one's, nor this one's linger after it.
+    kcengine::KcVideoPackageQueue* pool = kcengine::KcVideoPackageQueue::instance();
+    pool->clear();
+    struct ClearAtEnd
+    {
+        kcengine::KcVideoPackageQueue* pool;
+        ~ClearAtEnd() { pool->clear(); }
+    } clearAtEnd {pool};
     ReaderResources res;
     if (KcRtspInput::open(&res.input, url, timeoutUs, &interruptRequested, this) < 0) {
-        emitAction(VideoChangeOpenFailed);
+        emitAction(run, VideoChangeOpenFailed);
         return;
     }
     if (avformat_find_stream_info(res.input, nullptr) < 0) {
@@ -117,14 +138,13 @@ void Rtsp::run()
     const int index = av_find_best_stream(res.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
         qCInfo(lcKcEngine) << "no video stream:" << KcRtspInput::loggable(url);
-        emitAction(VideoChangeOpenFailed);
+        emitAction(run, VideoChangeOpenFailed);
         return;
     }
     const AVCodecParameters* parameters = res.input->streams[index]->codecpar;
     m_width.storeRelaxed(parameters->width);
     m_height.storeRelaxed(parameters->height);
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    kcengine::KcVideoPackageQueue* pool = kcengine::KcVideoPackageQueue::instance();
     pool->init(KcRtspInput::kPoolSlots);
     res.decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
     res.frame = av_frame_alloc();
@@ -132,7 +152,7 @@ void Rtsp::run()
     if (!res.decoder || !res.frame || !res.packet || avcodec_parameters_to_context(res.decoder, parameters) < 0
         || avcodec_open2(res.decoder, codec, nullptr) < 0) {
         qCInfo(lcKcEngine) << "no decoder for" << KcRtspInput::loggable(url);
-        emitAction(VideoChangeOpenFailed);
+        emitAction(run, VideoChangeOpenFailed);
         return;
     }
 
@@ -141,7 +161,7 @@ void Rtsp::run()
         const int read = av_read_frame(res.input, res.packet);
         if (read < 0) {
             qCInfo(lcKcEngine) << "rtsp read ended:" << read;
-            emitAction(VideoChangeEnded);
+            emitAction(run, VideoChangeEnded);
             break;
         }
         if (res.packet->stream_index == index && avcodec_send_packet(res.decoder, res.packet) == 0) {
@@ -158,7 +178,7 @@ void Rtsp::run()
                         pending = m_pendingAction;
                     }
                     if (pending != VideoChangeNone)
-                        emitAction(pending);
+                        emitAction(run, pending);
                 }
             }
         }

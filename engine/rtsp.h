@@ -35,6 +35,9 @@ public:
     QString url() const;
     // The action emitted at the next first decoded picture (9: none).
     void setPendingAction(const VideoChangeAction& action);
+    // The id that the next run's actions carry in signalRunAction. Actions cross threads queued,
+    // so one of a run stopped meanwhile can arrive while a later run goes; the id tells them apart.
+    void setRunId(quint64 id);
     // The socket time-out of each network wait, in microseconds (10 s unless set).
     void setSocketTimeoutUs(qint64 timeoutUs);
 
@@ -47,6 +50,8 @@ public:
 
 signals:
     void signalVideoChangeAction(VideoChangeAction action);
+    // The same action with the id of the run that emitted it.
+    void signalRunAction(quint64 run, VideoChangeAction action);
     void sigYuv(uchar* data, uint width, uint height);
     void signalStartTimer();
 
@@ -54,12 +59,13 @@ protected:
     void run() override;
 
 private:
-    void emitAction(VideoChangeAction action);
+    void emitAction(quint64 run, VideoChangeAction action);
 
-    mutable QMutex m_mutex; // guards the address, flag, pending action and time-out
+    mutable QMutex m_mutex; // guards the address, flag, pending action, run id and time-out
     QString m_url;
     bool m_flag = false;
     VideoChangeAction m_pendingAction = VideoChangeNone;
+    quint64 m_runId = 0;
     qint64 m_socketTimeoutUs;
     QAtomicInteger<int> m_width;
     QAtomicInteger<int> m_height;

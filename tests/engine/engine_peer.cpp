@@ -1,6 +1,7 @@
 // A second classroom for the channel tests: joins the channel named on the command line as the
 // speaker classroom with the given uid, prints every event message its engine produces as one
-// line ("dispatch {...}" or "send {...}"), and leaves on "quit" or when its input closes.
+// line ("dispatch {...}" or "send {...}"), and leaves on "quit" or when its input closes. An event
+// message reaching its sink after the sink went ends it with code 3.
 #include <ikcclassroommanager.h>
 #include <ikceventhandler.h>
 #include <kcenginefactory.h>
@@ -12,14 +13,21 @@
 #include <QMutex>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
+// Set as the sink goes; checked before the sink touches anything of its own.
+std::atomic<bool> g_sinkGone {false};
+
 class PrintingSink : public IKcEventHandler
 {
 public:
+    ~PrintingSink() { g_sinkGone = true; }
+
     QObject* getObject() override { return nullptr; }
     void reserved(void*) override {}
     void joinCourseGroup(int, QString, int, QString) override {}
@@ -31,6 +39,10 @@ public:
 private:
     void print(const char* kind, const QJsonObject& message)
     {
+        if (g_sinkGone) {
+            std::fprintf(stderr, "%s reached the event sink after it went\n", kind);
+            std::_Exit(3);
+        }
         QMutexLocker lock(&m_mutex);
         std::printf("%s %s\n", kind, QJsonDocument(message).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
@@ -77,5 +89,9 @@ int main(int argc, char** argv)
             app.quit();
         }
     });
-    return app.exec();
+    const int code = app.exec();
+    // The sink goes with this function, the engine only with the application: take the sink out
+    // first (this waits for a callback still using it).
+    manager->setEventHandler(nullptr);
+    return code;
 }

@@ -76,6 +76,8 @@ inline QString compareQuadrants(const uchar* picture, int width, int height, con
 
 // Limited-range YUV of the test pictures: white, black, blue, red.
 constexpr Quadrants kLimitedQuadrants{{{235, 128, 128}, {16, 128, 128}, {41, 240, 110}, {81, 90, 240}}};
+// The limited-range picture turned half a turn: blue, red, white, black.
+constexpr Quadrants kTurnedQuadrants{{{41, 240, 110}, {81, 90, 240}, {235, 128, 128}, {16, 128, 128}}};
 // The same colours in full range, as JPEG pictures carry them.
 constexpr Quadrants kFullQuadrants{{{255, 128, 128}, {0, 128, 128}, {29, 255, 107}, {76, 85, 255}}};
 

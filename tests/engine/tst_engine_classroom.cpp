@@ -340,6 +340,41 @@ private slots:
         QTRY_VERIFY(!m_sink.events("dispatch", "ID_COMMAND_LOCAL_USER_LEAVE_ROOM").isEmpty());
     }
 
+    // The second classroom leaves on "quit" and ends cleanly: its sink, which goes with its main
+    // function, is out of the engine's reach by then. Its callbacks race its end, so a wrong order
+    // shows in most runs but not all: five of them.
+    void peerQuits()
+    {
+        for (int run = 0; run < 5; ++run) {
+            QProcess peer;
+            peer.setProcessChannelMode(QProcess::SeparateChannels);
+            peer.setProgram(QStringLiteral(KC_ENGINE_PEER));
+            peer.setArguments({uniqueChannel("quit"), QString::number(4200 + run)});
+            QByteArray peerOutput;
+            connect(&peer, &QProcess::readyReadStandardOutput, this, [&] { peerOutput += peer.readAllStandardOutput(); });
+            peer.start();
+            QVERIFY(peer.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(peerOutput.contains("ID_COMMAND_LOCAL_USER_JOIN_ROOM"), 15000);
+            peer.write("quit\n");
+            QVERIFY(peer.waitForFinished(15000));
+            QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(peer.exitCode() == 0, peer.readAllStandardError().constData());
+        }
+    }
+
+    // Last, as a program's end: when the event loop ends, the SDK's threads stop, before the
+    // program takes down the sink and what the callbacks reach.
+    void engineStopsWhenTheEventLoopEnds()
+    {
+        QCOMPARE(m_manager->joinClassRoom(listenerCourse(uniqueChannel("end"))), 0);
+        kcrtc::IRtcEngine* rtc = m_manager->getEngine()->getRtcEngine();
+        QVERIFY(RtcTestControl::liveEngines().contains(rtc));
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(!RtcTestControl::liveEngines().contains(rtc));
+        m_control.reset();
+    }
+
     void cleanupTestCase()
     {
         // The engine outlives this test object: it must not call into the sink afterwards.

@@ -1,5 +1,6 @@
 // The engine classes on their own: the SDK engine's calls and parameter texts, the profile gate,
-// the external video source, a user's pictures and the companion-device commands.
+// the external video source, a user's pictures, the companion-device commands and the SDK event
+// handler's sink.
 #include "kctestroots.h"
 
 #include "framereceiver.h"
@@ -7,27 +8,36 @@
 
 #include <cexternvideosource.h>
 #include <kcengine.h>
+#include <kcengineeventhandler.h>
 #include <kcengineforandroid.h>
 #include <kcuser.h>
 #include <kcvideoprofilegate.h>
 
 #include <ikcandroiddevmanager.h>
+#include <ikceventhandler.h>
 #include <irtcengine.h>
 #include <rtctestcontrol.h>
 #include <videoframe.h>
 
 #include <QJsonDocument>
 #include <QMutex>
+#include <QSemaphore>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using kcrtc::RtcTestControl;
 
 using EngineCall = std::function<int(IKcEngine*)>;
 Q_DECLARE_METATYPE(EngineCall)
+using HandlerCall = std::function<void(KcEngineEventHandler&)>;
+Q_DECLARE_METATYPE(HandlerCall)
 
 namespace {
 
@@ -105,6 +115,45 @@ private:
     int frames = 0;
     long lastTimestamp = 0;
     bool ok = true;
+};
+
+// A sink that stays in its first call until told that it was taken out (a second at most), and
+// records whether it was told so while still inside.
+class LingeringSink : public IKcEventHandler
+{
+public:
+    QObject* getObject() override { return nullptr; }
+    void reserved(void*) override {}
+    void joinCourseGroup(int, QString, int, QString) override {}
+    void dispatchEvent(const QJsonObject&) override { linger(); }
+    void sendEvent(const QJsonObject&) override { linger(); }
+    void setCourseInfo(const QJsonObject&) override {}
+    void setHttpRequester(IKcHttpRequester*) override {}
+
+    void tellTakenOut()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_takenOut = true;
+        m_wake.notify_all();
+    }
+
+    QSemaphore entered;
+    std::atomic<int> calls {0};
+    std::atomic<bool> takenOutWhileInside {false};
+
+private:
+    void linger()
+    {
+        ++calls;
+        entered.release();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_takenOut; });
+        takenOutWhileInside = m_takenOut;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_takenOut = false;
 };
 
 } // namespace
@@ -579,6 +628,38 @@ private slots:
         engine.setAndroidDevManager(&link);
         QCOMPARE(call(&engine), result);
         QCOMPARE(link.sent, sent.isEmpty() ? QStringList() : QStringList {sent});
+    }
+
+    // Once the sink is taken out, no callback is still in it: it may go (a program's sink goes
+    // at its end while the SDK's callback thread still reports).
+    void sinkTakenOutIsNoLongerInUse_data()
+    {
+        QTest::addColumn<HandlerCall>("callback");
+        QTest::newRow("local join") << HandlerCall([](KcEngineEventHandler& h) { h.onJoinChannelSuccess("c", 20, 0); });
+        QTest::newRow("rejoin") << HandlerCall([](KcEngineEventHandler& h) { h.onRejoinChannelSuccess("c", 20, 0); });
+        QTest::newRow("local leave") << HandlerCall([](KcEngineEventHandler& h) { h.onLeaveChannel(kcrtc::RtcStats()); });
+        QTest::newRow("remote join") << HandlerCall([](KcEngineEventHandler& h) { h.onUserJoined(10, 0); });
+        QTest::newRow("remote drop")
+            << HandlerCall([](KcEngineEventHandler& h) { h.onUserOffline(10, kcrtc::UserOfflineDropped); });
+        QTest::newRow("network quality") << HandlerCall([](KcEngineEventHandler& h) { h.onNetworkQuality(0, 1, 2); });
+    }
+
+    void sinkTakenOutIsNoLongerInUse()
+    {
+        QFETCH(HandlerCall, callback);
+        LingeringSink sink;
+        KcEngineEventHandler handler;
+        handler.setEventHandler(&sink);
+        std::thread sdk([&] { callback(handler); }); // as the SDK's callback thread
+        const bool entered = sink.entered.tryAcquire(1, 10000);
+        if (entered)
+            handler.setEventHandler(nullptr);
+        sink.tellTakenOut();
+        sdk.join();
+        QVERIFY(entered);
+        QVERIFY2(!sink.takenOutWhileInside, "the sink was taken out while a callback was still in it");
+        callback(handler);
+        QCOMPARE(sink.calls.load(), 1);
     }
 
 private:

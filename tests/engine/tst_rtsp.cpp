@@ -77,6 +77,7 @@ private slots:
     void serverKilled();
     void frozenThenStopped();
     void restartReopens();
+    void nextStreamStartsWithItsOwnPictures();
 
 private:
     KcRtspServer m_server;
@@ -95,7 +96,7 @@ void TstRtsp::initTestCase()
 
 void TstRtsp::cleanup()
 {
-    KcVideoPackageQueue::destroyInstance();
+    KcVideoPackageQueue::instance()->clear();
 }
 
 void TstRtsp::probe_data()
@@ -248,6 +249,41 @@ void TstRtsp::restartReopens()
         reader.stopReading();
     }
     QCOMPARE(log.actions, (QList<int>{VideoChangeDelivering, VideoChangeDelivering}));
+}
+
+// The pool is left full of the first stream's pictures, then the reader opens another stream:
+// at the report of its first picture, the oldest picture in the pool is the second stream's.
+void TstRtsp::nextStreamStartsWithItsOwnPictures()
+{
+    Rtsp reader;
+    ActionLog log(reader);
+    reader.setUrl(m_server.url(QStringLiteral("h264")), true);
+    reader.setPendingAction(VideoChangeDelivering);
+    reader.start();
+    QTRY_COMPARE_WITH_TIMEOUT(log.actions.size(), 1, 10000);
+    QTest::qWait(500); // more pictures than the pool holds, none taken
+    reader.stopReading();
+
+    // Taken in the reader's thread as it reports, before it decodes more: the reader may decode
+    // a burst of the new stream's pictures at once, which would push the old ones out anyway.
+    const int w = 854, h = 480;
+    std::vector<uchar> out(size_t(VideoData::i420Size(w, h)));
+    int outSize = 0;
+    QObject watcher;
+    connect(&reader, &Rtsp::signalVideoChangeAction, &watcher, [&](VideoChangeAction) {
+        int width = w, height = h;
+        outSize = int(out.size());
+        if (!KcVideoPackageQueue::instance()->popFrame(width, height, out.data(), outSize))
+            outSize = -1;
+    }, Qt::DirectConnection);
+    reader.setUrl(m_server.url(QStringLiteral("h264-turned")), true);
+    reader.setPendingAction(VideoChangeDelivering);
+    reader.start();
+    QTRY_COMPARE_WITH_TIMEOUT(log.actions.size(), 2, 10000);
+    reader.stopReading();
+    QCOMPARE(outSize, int(out.size()));
+    const QString difference = compareQuadrants(out.data(), w, h, kTurnedQuadrants, 12, 8);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(TstRtsp)

@@ -1,7 +1,9 @@
 // An RTSP stream as the classroom's own video over the local RTC engine and a real RTSP server:
 // black until the first picture, then the stream's picture in what is sent and in the local tile,
 // the last picture repeated while the stream stalls, the disabled path for an address that cannot
-// be reached, and the reader stopped and restarted with the network state.
+// be reached, the reader stopped and restarted with the network state, a switch to another
+// stream showing none of the first one's pictures, and a source going while another streams.
+// The engine and the tile live through all cases: each case counts only what it sent itself.
 #include "kcrtspserver.h"
 #include "kctestroots.h"
 
@@ -17,7 +19,10 @@
 #include <rtctestcontrol.h>
 #include <videoframe.h>
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QThread>
 #include <QtTest>
 
 using kcrtc::RtcTestControl;
@@ -33,8 +38,9 @@ constexpr int kHeight = 360;
 constexpr int kPictureWaitMs = 15000;
 constexpr int kMuteWaitMs = 2500; // past the disabled path's 1500 ms
 const char kMuteCall[] = "setParameters({\"rtc.video.mute_me\":true,\"che.video.local.send\":false})";
-// The server's quadrants, left to right, top to bottom.
+// The server's quadrants, left to right, top to bottom; the second stream's turned half a turn.
 const QString kStreamLayout = QStringLiteral("white black red blue");
+const QString kTurnedLayout = QStringLiteral("blue red black white");
 
 QString streamLayout(const QByteArray& i420, const QSize& size)
 {
@@ -68,6 +74,8 @@ private slots:
         m_local = local->getObject();
         // One tile for the whole run: queued pictures always reach it.
         connect(m_local, SIGNAL(signalVideoFrame(KcFrameRef)), &m_tile, SLOT(slotFrame(KcFrameRef)));
+        // Every case starts from the desktop source, as cleanup leaves it.
+        switchTo(kDesktop, 2, QString());
     }
 
     void cleanup()
@@ -84,7 +92,9 @@ private slots:
         KcSourceRTSP source; // never started: nothing has been decoded for it
         source.setClassRoomManager(m_manager);
         TileReceiver& tile = m_tile;
-        tile.clear();
+        // The current source (the desktop) flags all its pictures: one without a flag is this one.
+        tile.begin();
+        QTRY_VERIFY(tile.isOpen());
         QByteArray bytes(kWidth * kHeight * 2, '\x55');
         VideoFrame frame;
         frame.width = kWidth;
@@ -116,30 +126,38 @@ private slots:
     void streamPicture()
     {
         QFETCH(QString, mount);
+        QCoreApplication::instance()->setProperty("videoSourceEnable", false);
         switchTo(kTeacher, 1, m_server.url(mount));
         QVERIFY(QCoreApplication::instance()->property("videoSourceEnable").toBool());
+        const quint64 sentBefore = m_control->localFrames();
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
         // The sending side follows the tile; on a loaded machine it may still send the black one.
         QSize sent;
-        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout, kPictureWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sentLayoutSince(sentBefore, &sent), kStreamLayout, kPictureWaitMs);
         QCOMPARE(sent, QSize(kWidth, kHeight));
     }
 
     void stalledStreamRepeatsTheLastPicture()
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
+        const quint64 decodedBefore = rtspSource()->picturesDelivered();
+        const quint64 sentBefore = m_control->localFrames();
         waitForStreamPicture();
-        QSize sent;
+        if (QTest::currentTestFailed())
+            return;
         // The engine's sending side may lag the tile on a loaded machine: the stall starts once a
-        // streamed picture has also been sent.
-        QTRY_COMPARE_WITH_TIMEOUT(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout,
-                                  kPictureWaitMs);
+        // streamed picture of this run has also been sent.
+        QTRY_COMPARE_WITH_TIMEOUT(sentLayoutSince(sentBefore), kStreamLayout, kPictureWaitMs);
+        QVERIFY(rtspSource()->picturesDelivered() > decodedBefore);
         m_server.freeze();
+        const quint64 frozenAt = m_control->localFrames();
         TileReceiver& tile = m_tile;
-        tile.clear();
+        tile.begin();
         QTest::qWait(1500);
-        QCOMPARE(streamLayout(m_control->lastLocalPicture(&sent), sent), kStreamLayout);
-        QVERIFY(!tile.normal.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(sentLayoutSince(frozenAt), kStreamLayout, kPictureWaitMs);
+        QTRY_VERIFY(!tile.normal.isEmpty());
         QVERIFY(!tile.normal.contains(false));
         QCOMPARE(streamLayout(tile.last, tile.lastSize), kStreamLayout);
     }
@@ -151,6 +169,7 @@ private slots:
         const QString url = QStringLiteral("rtsp://127.0.0.1:%1/h264").arg(closed.serverPort());
         closed.close();
         RtcTestControl::clearCalls();
+        QCoreApplication::instance()->setProperty("videoSourceEnable", true);
         switchTo(kTeacher, 1, url);
         QVERIFY(!rtspSource()->reader()->isRunning());
         QVERIFY(!QCoreApplication::instance()->property("videoSourceEnable").toBool());
@@ -162,11 +181,88 @@ private slots:
     {
         switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
         waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!QCoreApplication::instance()->property("externVideoStop").toBool());
         m_manager->setNetworkState(false);
         QVERIFY(!rtspSource()->reader()->isRunning());
         QVERIFY(QCoreApplication::instance()->property("externVideoStop").toBool());
         m_manager->setNetworkState(true);
         QVERIFY(rtspSource()->reader()->isRunning());
+        const quint64 decodedBefore = rtspSource()->picturesDelivered();
+        waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(rtspSource()->picturesDelivered() > decodedBefore, kPictureWaitMs);
+    }
+
+    // Stream A, then B: nothing flagged as streamed shows A once B starts, and nothing is flagged
+    // before B's reader has decoded its first picture, even when A's report of its own first
+    // picture still waits in the queue as B starts (a switch right after a start).
+    void switchToAnotherStream()
+    {
+        switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
+        waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
+        switchTo(kDesktop, 2, QString());
+        Rtsp* reader = rtspSource()->reader();
+        // On the reader's thread. The reader reports on this signal before the one its source
+        // takes, so the note reaches the tile ahead of any picture the report lets through.
+        QAtomicInt reports;
+        const QMetaObject::Connection watch = connect(
+            reader, &Rtsp::signalVideoChangeAction, this,
+            [this, &reports](VideoChangeAction) {
+                reports.ref();
+                QMetaObject::invokeMethod(&m_tile, [this] { m_tile.note(QStringLiteral("reported")); },
+                                          Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+        const auto unwatch = qScopeGuard([this, watch] {
+            disconnect(watch);
+            m_tile.namer = nullptr;
+        });
+        switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
+        // A's report is queued; it stays there, unhandled, while B starts.
+        QElapsedTimer clock;
+        clock.start();
+        while (reports.loadAcquire() == 0 && clock.elapsed() < kPictureWaitMs)
+            QThread::msleep(10);
+        QCOMPARE(reports.loadAcquire(), 1);
+        switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264-turned")));
+        m_tile.namer = [](const QByteArray& i420, const QSize& size) { return streamLayout(i420, size); };
+        m_tile.begin();
+        const QString streamedB = QStringLiteral("streamed ") + kTurnedLayout;
+        QTRY_VERIFY_WITH_TIMEOUT(m_tile.events.count(streamedB) >= 3, kPictureWaitMs);
+        const QStringList events = m_tile.events;
+        const int reported = events.indexOf(QStringLiteral("reported"));
+        QVERIFY(reported >= 0);
+        for (int i = 0; i < events.size(); ++i) {
+            const QString& e = events.at(i);
+            QVERIFY2(e != QStringLiteral("streamed ") + kStreamLayout,
+                     qPrintable(QStringLiteral("picture %1 after the switch is the first stream's").arg(i)));
+            QVERIFY2(i > reported || !e.startsWith(QLatin1String("streamed")),
+                     qPrintable(QStringLiteral("\"%1\" before the new stream's first picture").arg(e)));
+        }
+        QSize sent;
+        const quint64 sentBefore = m_control->localFrames();
+        QTRY_COMPARE_WITH_TIMEOUT(sentLayoutSince(sentBefore, &sent), kTurnedLayout, kPictureWaitMs);
+    }
+
+    // The frame pool is the process's: a source that goes leaves it to the one that streams.
+    void anotherSourceGoingLeavesThisOneStreaming()
+    {
+        switchTo(kTeacher, 1, m_server.url(QStringLiteral("h264")));
+        waitForStreamPicture();
+        if (QTest::currentTestFailed())
+            return;
+        {
+            KcSourceRTSP other;
+            other.setClassRoomManager(m_manager);
+            other.setSourceInfo(m_server.url(QStringLiteral("jpeg")));
+        }
+        const quint64 decodedBefore = rtspSource()->picturesDelivered();
+        QTRY_VERIFY_WITH_TIMEOUT(rtspSource()->picturesDelivered() >= decodedBefore + 5, kPictureWaitMs);
         waitForStreamPicture();
     }
 
@@ -190,14 +286,29 @@ private slots:
     }
 
 private:
-    // Waits for a streamed picture delivered after this call. The engine's last sent picture may
-    // still be one of an earlier run, so the tile's flagged pictures are what count.
+    // Waits for a streamed picture sent after this call: pictures of earlier cases still queued
+    // to the tile do not count. The caller returns when the test failed here.
     void waitForStreamPicture()
     {
-        m_tile.clear();
+        m_tile.begin();
         QTRY_VERIFY_WITH_TIMEOUT(m_tile.normal.contains(true), kPictureWaitMs);
         QTRY_VERIFY(m_tile.normal.last());
         QTRY_COMPARE(streamLayout(m_tile.last, m_tile.lastSize), kStreamLayout);
+    }
+
+    // The layout of the engine's last sent picture once it has sent one begun after it had sent
+    // count pictures (localFrames() then); "none" before. The engine's last picture may be one
+    // of an earlier case.
+    QString sentLayoutSince(quint64 count, QSize* size = nullptr) const
+    {
+        // The picture in flight when count was taken may have been filled before.
+        if (m_control->localFrames() < count + 2)
+            return QStringLiteral("none");
+        QSize sent;
+        const QByteArray picture = m_control->lastLocalPicture(&sent);
+        if (size)
+            *size = sent;
+        return streamLayout(picture, sent);
     }
 
     void switchTo(const char* scenario, int type, const QString& info)

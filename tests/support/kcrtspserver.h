@@ -6,7 +6,8 @@
 // Runs a real RTSP server (GStreamer's, through tests/support/kcrtspserver.py) on a free loopback
 // port for the life of the object. Mounts "h264" (854x480), "jpeg" (4:2:2, 1280x720) and "audio";
 // the pictures show four quadrants: top left white, top right black, bottom left red, bottom
-// right blue.
+// right blue. "h264-turned" is "h264" turned half a turn (top left blue, top right red, bottom
+// left black, bottom right white), a second stream to tell from the first.
 class KcRtspServer
 {
 public:

@@ -3,6 +3,7 @@
 
 Prints "listening on 127.0.0.1:<port>" once it serves. Mounts:
   /h264   H.264, 854x480 (rows wider than the picture once decoded)
+  /h264-turned  the same with the quadrants turned half a turn, to tell two streams apart
   /jpeg   JPEG 4:2:2, 1280x720
   /audio  audio only
 Each picture has four large quadrants of known colours (top left white, top right black, bottom
@@ -21,16 +22,18 @@ from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
 
 # ARGB of the quadrants: top left, top right, bottom right, bottom left.
 COLOURS = (0xFFFFFFFF, 0xFF000000, 0xFF0000FF, 0xFFFF0000)
+# Half a turn: top left blue, top right red, bottom right white, bottom left black.
+TURNED = COLOURS[2:] + COLOURS[:2]
 
 
-def quadrants(width, height, caps):
+def quadrants(width, height, caps, colours=COLOURS):
     w, h = width // 2, height // 2
     places = ((0, 0), (w, 0), (w, h), (0, h))
     pads = " ".join(f"sink_{i}::xpos={x} sink_{i}::ypos={y}" for i, (x, y) in enumerate(places))
     sources = " ".join(
         f"videotestsrc is-live=true pattern=solid-color foreground-color={c} "
         f"! video/x-raw,width={w},height={h},framerate=15/1 ! mix.sink_{i}"
-        for i, c in enumerate(COLOURS))
+        for i, c in enumerate(colours))
     return (f"compositor name=mix background=black {pads} "
             f"! video/x-raw,width={width},height={height},framerate=15/1 "
             f"! videoconvert ! {caps} ! queue ! {{enc}} {sources}")
@@ -39,6 +42,9 @@ def quadrants(width, height, caps):
 MOUNTS = {
     # Limited-range BT.601, as cameras send H.264.
     "/h264": quadrants(854, 480, "video/x-raw,format=I420,colorimetry=bt601").format(
+        enc="x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 "
+            "! rtph264pay name=pay0 pt=96 config-interval=1"),
+    "/h264-turned": quadrants(854, 480, "video/x-raw,format=I420,colorimetry=bt601", TURNED).format(
         enc="x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 "
             "! rtph264pay name=pay0 pt=96 config-interval=1"),
     # Full-range BT.601, as JPEG pictures are.
