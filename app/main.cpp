@@ -2,9 +2,9 @@
 #include "filelog.h"
 #include "ikcnetworkmanager.h"
 #include "kcandroiddevmanager.h"
+#include "kcclassroomprograms.h"
 #include "kclogin.h"
 #include "kcpower.h"
-#include "kcprocesses.h"
 #include "kcquitsignals.h"
 #include "kcscenariomanager.h"
 #include "kctandemapp.h"
@@ -21,6 +21,7 @@ const char kAppId[] = "VaronClass";
 const char kStyleSheet[] = ":/rc/config/UIClassroom.qss";
 const char kWindowIcon[] = ":/rc/icon/VaroPlexRoom.ico";
 const char kBrowserHelper[] = "panehost.exe";
+const char kCanvasProgram[] = "VaronCanvas.exe";
 constexpr int kHandOverTimeoutMs = 5000;
 
 // Services without a parent that live until the process ends.
@@ -74,8 +75,12 @@ int main(int argc, char** argv)
     s_login->startLogin(network);
     QObject::connect(s_login, &KcLogin::sigLoginSucessed, &app, &KcTandemApp::sltLoginStatus);
 
-    if (KcProcesses::isRunning(QLatin1String(kBrowserHelper)))
-        KcProcesses::killByImageName(QLatin1String(kBrowserHelper));
+    KcClassroomPrograms::end(QLatin1String(kBrowserHelper));
+    // A canvas program of this classroom still running was started by an earlier run of this
+    // program that ended without closing it (its watchdog sees this run and stays). Its page is
+    // that run's: the whiteboard starts on a program of its own, which gets the whole room.
+    if (KcClassroomPrograms::end(QLatin1String(kCanvasProgram)) > 0)
+        qWarning() << "VaronClass: ended the canvas program left by an earlier run of this classroom";
 
     s_scenarioManager = new KcScenarioManager;
     app.setScenarioManager(s_scenarioManager);

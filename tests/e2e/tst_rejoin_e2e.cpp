@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace KcLessonProbes;
@@ -47,8 +48,10 @@ private:
     // header count and its users; each listener's users and its main video on the speaker.
     void everyonePresent();
     void setLate(const QStringList& names, int delayMs);
-    // Kills the classroom, waits until others see it gone, starts it again and has it enter.
-    void startAgain(KcClassroomProcess& classroom, const char* uid, int type, int* homes);
+    // Kills the classroom, waits until others see it gone, starts it again and has it enter;
+    // beforeEntering runs once it is home again.
+    void startAgain(KcClassroomProcess& classroom, const char* uid, int type, int* homes,
+                    const std::function<void()>& beforeEntering = {});
 
     std::unique_ptr<KcLessonRig> m_rig;
     std::unique_ptr<KcClassroomProcess> m_second;
@@ -84,6 +87,7 @@ void TstRejoinE2e::cleanupTestCase()
 void TstRejoinE2e::everyonePresent()
 {
     KcClassroomProcess& speaker = m_rig->speaker();
+    QVERIFY(showPanel(speaker));
     for (const Room& room : listeners()) {
         KC_TRY_COMPARE(userStatus(speaker, room.uid), 0);
         KC_TRY_VERIFY(tileUids(state(speaker), kPanelWindow).contains(QString(room.uid).toInt()), dump(state(speaker)));
@@ -104,7 +108,8 @@ void TstRejoinE2e::setLate(const QStringList& names, int delayMs)
     }
 }
 
-void TstRejoinE2e::startAgain(KcClassroomProcess& classroom, const char* uid, int type, int* homes)
+void TstRejoinE2e::startAgain(KcClassroomProcess& classroom, const char* uid, int type, int* homes,
+                              const std::function<void()>& beforeEntering)
 {
     classroom.kill();
     // The others see it gone (its engine's heartbeat stops).
@@ -116,27 +121,48 @@ void TstRejoinE2e::startAgain(KcClassroomProcess& classroom, const char* uid, in
     }
     QVERIFY2(classroom.start(), qPrintable(classroom.errorString()));
     QVERIFY2(classroom.waitForHome(120000, ++*homes), qPrintable(classroom.errorString()));
+    if (beforeEntering)
+        beforeEntering();
     QVERIFY2(m_rig->enter(classroom, uid, type, m_course), qPrintable(m_rig->errorString()));
 }
 
 void TstRejoinE2e::speakerStartedAgain_data()
 {
     QTest::addColumn<QStringList>("late");
-    QTest::newRow("messages on time") << QStringList();
+    QTest::addColumn<bool>("cutOff");
+    QTest::newRow("messages on time") << QStringList() << false;
     // Its announcement and the answers to it come after the engines have met, and after its
     // course screen is up.
-    QTest::newRow("the speaker's messages late") << QStringList{"speaker"};
+    QTest::newRow("the speaker's messages late") << QStringList{"speaker"} << false;
     // The listeners hear of the speaker's return late and answer late.
-    QTest::newRow("the listeners' messages late") << QStringList{"listener", "listener2"};
+    QTest::newRow("the listeners' messages late") << QStringList{"listener", "listener2"} << false;
+    // It enters with no way to the broker: no announcement goes either way until it is back.
+    QTest::newRow("the speaker cut off from the broker") << QStringList() << true;
 }
 
 void TstRejoinE2e::speakerStartedAgain()
 {
     QFETCH(QStringList, late);
+    QFETCH(bool, cutOff);
     setLate(late, kLateMs);
-    startAgain(m_rig->speaker(), kSpeakerUid, 1, &m_speakerHomes);
+    KcFaultProxy* speakerLine = m_rig->faultProxy(QStringLiteral("speaker"));
+    QVERIFY(speakerLine);
+    startAgain(m_rig->speaker(), kSpeakerUid, 1, &m_speakerHomes, [&] {
+        if (cutOff)
+            speakerLine->down();
+    });
     everyonePresent();
+    speakerLine->up();
     setLate(late, 0);
+    // Back on the broker and in the course's group, its messages flow again: a hand raised now
+    // reaches it, and so does the hand lowered.
+    KC_TRY_VERIFY(inCourseGroup(m_rig->speaker()), dump(state(m_rig->speaker())));
+    QVERIFY(showToolBar(m_rig->listener()));
+    QVERIFY(click(m_rig->listener(), {{"window", kListenerWindow}, {"name", kHandUpButton}}));
+    KC_TRY_COMPARE(badges(m_rig->speaker(), kPanelWindow, kListButton), QStringList{QStringLiteral("1")});
+    QVERIFY(showToolBar(m_rig->listener()));
+    QVERIFY(click(m_rig->listener(), {{"window", kListenerWindow}, {"name", kHandUpButton}}));
+    KC_TRY_COMPARE(badges(m_rig->speaker(), kPanelWindow, kListButton), QStringList());
 }
 
 // A listener killed while the whiteboard is open comes back with the whole board, and the speaker
@@ -153,10 +179,14 @@ void TstRejoinE2e::listenerStartedAgain()
     QVERIFY(!drawn.isEmpty());
     KC_TRY_COMPARE(strokesOnPage(listener, drawn), 1);
 
+    const qint64 oldCanvas = listener.canvasPid();
+    QVERIFY(oldCanvas > 0);
     startAgain(listener, kListenerUid, 2, &m_listenerHomes);
     everyonePresent();
-    // The speaker's board is open: the listener that came back opens it and gets its history.
+    // The speaker's board is open: the listener that came back opens it on a canvas program of
+    // its own (not the one its killed run left, whose page is that run's) and gets its history.
     KC_TRY_VERIFY(canvasShown(listener), dump(state(listener)));
+    QVERIFY(listener.canvasPid() != oldCanvas);
     KC_TRY_COMPARE(strokesOnPage(listener, drawn), 1);
     const QString after = drawStroke(speaker, 260, 200);
     QVERIFY(!after.isEmpty());

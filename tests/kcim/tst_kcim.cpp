@@ -73,6 +73,7 @@ private slots:
     void messagesSurviveOutages_data();
     void messagesSurviveOutages();
     void strayBookkeepingIsHarmless();
+    void groupRequestWaitsForTheBroker();
 
 private:
     std::unique_ptr<KcIM> signedIn(const QString& uid, KcMosquitto* broker = nullptr);
@@ -582,6 +583,31 @@ void TstKcIM::strayBookkeepingIsHarmless()
 
     a->sendCustomC2GMsg(group, QStringLiteral("after"));
     QTRY_COMPARE_WITH_TIMEOUT(atB, (QStringList{"plain", "after"}), AnswerTimeoutMs);
+}
+
+// A group request made while the broker cannot be reached waits for it and is then answered, as
+// the first request of a classroom whose network drops while it enters a course would be.
+void TstKcIM::groupRequestWaitsForTheBroker()
+{
+    KcFaultProxy line(QHostAddress::LocalHost, m_broker.port());
+    QVERIFY(line.start());
+    auto im = std::make_unique<KcIM>();
+    im->setBrokerHost(QStringLiteral("127.0.0.1"));
+    im->setBrokerPort(line.port());
+    const QJsonObject login = answerOf(im.get(), [&] { im->login(AppId, QStringLiteral("1001"), 0, Users.value("1001")); });
+    QVERIFY(login.value(KeySuccess).toBool());
+
+    line.down();
+    QTRY_VERIFY_WITH_TIMEOUT(!im->isConnected(), AnswerTimeoutMs);
+    QSignalSpy results(im.get(), &KcIM::sigResult);
+    const QString group = uniqueGroup();
+    im->createGroup(group);
+    QTest::qWait(1500);
+    QCOMPARE(results.count(), 0);
+    line.up();
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, AnswerTimeoutMs);
+    QCOMPARE(results.first().first().toJsonObject().value(KeyErrorCode).toInt(-1), CodeOk);
+    QVERIFY(im->joinedGroups().contains(group));
 }
 
 QTEST_GUILESS_MAIN(TstKcIM)

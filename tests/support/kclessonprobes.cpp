@@ -136,11 +136,18 @@ QString drawStroke(const KcClassroomProcess& classroom, int x, int y)
     const auto at = [](const char* command, int px, int py) {
         return QJsonObject{{"cmd", command}, {"view", kCanvasView}, {"x", px}, {"y", py}};
     };
-    if (!probe.ok(at("press", x, y)) || !probe.ok(at("move", x + 30, y + 20)) || !probe.ok(at("release", x + 60, y + 40)))
-        return QString();
+    for (const QJsonObject& step : {at("press", x, y), at("move", x + 30, y + 20), at("release", x + 60, y + 40)}) {
+        const QJsonObject answer = probe.ask(step);
+        if (!answer.value("ok").toBool()) {
+            qWarning().noquote() << "drawing on" << classroom.folder() << "failed at" << dump(step) << ":" << dump(answer);
+            return QString();
+        }
+    }
     QStringList added = probe.strokes(kCanvasView);
     for (const QString& key : before)
         added.removeOne(key);
+    if (added.size() != 1)
+        qWarning().noquote() << "drawing on" << classroom.folder() << "added" << added << "to" << before;
     return added.size() == 1 ? added.first() : QString();
 }
 
@@ -173,6 +180,14 @@ QPointF strokeCentre(const KcClassroomProcess& classroom, const QString& key)
 int strokesOnPage(const KcClassroomProcess& classroom, const QString& key)
 {
     return classroom.canvasProbe().strokes(kCanvasView).count(key);
+}
+
+bool inCourseGroup(const KcClassroomProcess& classroom)
+{
+    const QJsonObject shown = state(classroom);
+    const QJsonObject im = shown.value("im").toObject();
+    const QString course = shown.value("properties").toObject().value("courseid").toString();
+    return im.value("connected").toBool() && !course.isEmpty() && im.value("groups").toArray().contains(course);
 }
 
 bool click(const KcClassroomProcess& classroom, const QJsonObject& target)

@@ -108,6 +108,9 @@ int strokesOnPage(const KcClassroomProcess& classroom, const QString& key);
 
 bool click(const KcClassroomProcess& classroom, const QJsonObject& target);
 
+// Whether the classroom's IM client is connected and in the course's group.
+bool inCourseGroup(const KcClassroomProcess& classroom);
+
 // The speaker's control panel hides itself after a while, leaving the hand-up bar: a click on the
 // bar brings it back, as the teacher's would.
 bool showPanel(const KcClassroomProcess& speaker);

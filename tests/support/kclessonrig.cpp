@@ -32,7 +32,10 @@ QString randomPassword(const char* prefix)
 } // namespace
 
 KcLessonRig::KcLessonRig(const QString& folder)
-    : m_folder(folder.isEmpty() ? m_tempDir.path() : folder)
+    : m_folder(!folder.isEmpty() ? folder
+               : qEnvironmentVariableIsEmpty("KC_LESSON_KEEP")
+                       ? m_tempDir.path()
+                       : QDir(qEnvironmentVariable("KC_LESSON_KEEP")).filePath(QString::number(QDateTime::currentMSecsSinceEpoch())))
     , m_relayPassword(randomPassword("relay"))
     , m_servicesPassword(randomPassword("services"))
 {

@@ -34,7 +34,8 @@ public:
     static constexpr char DailyCourseId[] = "5003";
     static constexpr char DailyCourseNumber[] = "880503";
 
-    // folder: where everything is written; empty: a temporary folder removed afterwards.
+    // folder: where everything is written; empty: a temporary folder removed afterwards (or, with
+    // KC_LESSON_KEEP set, a new folder under that one, kept to be read).
     explicit KcLessonRig(const QString& folder = QString());
     ~KcLessonRig();
     KcLessonRig(const KcLessonRig&) = delete;

@@ -5,6 +5,7 @@
 #include "kcbasevideowidget.h"
 #include "kccentercefwidget.h"
 #include "kcenginefactory.h"
+#include "kcim.h"
 #include "kcprobeserver.h"
 #include "kcsystemclock.h"
 #include "classroom_widgets/kctoolbutton.h"
@@ -167,6 +168,8 @@ QJsonObject state(const QJsonObject&)
                        {"windows", windows},
                        {"users", users()},
                        {"tiles", tiles()},
+                       {"im", QJsonObject{{"connected", KcIM::getInstance()->isConnected()},
+                                          {"groups", QJsonArray::fromStringList(KcIM::getInstance()->joinedGroups())}}},
                        {"rtc", rtcEngines()}};
 }
 
