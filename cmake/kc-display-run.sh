@@ -4,6 +4,8 @@
 #        kc-display-run.sh twoscreen <program> [args...]         two side-by-side screens: a nested
 #          Xephyr (1920x1080 and 1366x768 as one Xinerama desktop, no RandR, so Qt sees screen 1
 #          at 1920,0) inside an Xvfb
+#        kc-display-run.sh lesson <program> [args...]            the two-screen display, and beside it a
+#          smaller one (1280x800) named by KC_SMALL_DISPLAY, for a classroom of another screen size
 # Each server picks its display number itself (-displayfd) and reports it once it accepts
 # clients, so any number of these and of other test runs can start at once.
 set -eu
@@ -45,12 +47,17 @@ case "$mode" in
     shift
     start_server Xvfb -screen 0 "$screen" -nolisten tcp
     ;;
-  twoscreen)
+  twoscreen|lesson)
+    if [ "$mode" = lesson ]; then
+      start_server Xvfb -screen 0 1280x800x24 -nolisten tcp
+      KC_SMALL_DISPLAY=$DISPLAY
+      export KC_SMALL_DISPLAY
+    fi
     start_server Xvfb -screen 0 3400x1200x24 -nolisten tcp
     start_server Xephyr -screen 1920x1080 -screen 1366x768 +xinerama -extension RANDR -nolisten tcp -ac
     ;;
   *)
-    echo "kc-display-run: unknown mode '$mode' (private or twoscreen)" >&2
+    echo "kc-display-run: unknown mode '$mode' (private, twoscreen or lesson)" >&2
     exit 2
     ;;
 esac

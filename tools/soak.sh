@@ -16,4 +16,4 @@ lesson="$build_dir/soak/lesson"
 # QtWebEngine refuses its sandbox as root.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox"
-exec "$root/cmake/kc-display-run.sh" twoscreen "$build_dir/tools/soak/kcsoak" --folder "$lesson" "$@"
+exec "$root/cmake/kc-display-run.sh" lesson "$build_dir/tools/soak/kcsoak" --folder "$lesson" "$@"

@@ -105,6 +105,9 @@ MqttClient::MqttClient(const KcWebDataSettings& settings, QObject* parent)
     mosquitto_disconnect_callback_set(m_mosq, &MqttClientCallbacks::onDisconnect);
     mosquitto_subscribe_callback_set(m_mosq, &MqttClientCallbacks::onSubscribe);
     mosquitto_message_callback_set(m_mosq, &MqttClientCallbacks::onMessage);
+    m_connectRetry.setSingleShot(true);
+    m_connectRetry.setInterval(qMax(100, m_settings.reconnectIntervalMs));
+    connect(&m_connectRetry, &QTimer::timeout, this, &MqttClient::retryConnect);
 }
 
 MqttClient::~MqttClient()
@@ -134,14 +137,34 @@ void MqttClient::connectToBroker()
     qCInfo(lcWebData) << "connecting to the MQTT broker at" << m_settings.brokerHost << "port" << m_settings.brokerPort;
     const int rc = mosquitto_connect_async(m_mosq, m_settings.brokerHost.toUtf8().constData(), m_settings.brokerPort,
                                            MqttKeepAliveSeconds);
-    // The network thread keeps trying either way.
-    if (rc != MOSQ_ERR_SUCCESS)
-        qCWarning(lcWebData) << "cannot reach the MQTT broker yet:" << mosquittoError(rc) << "; retrying";
     const int loop = mosquitto_loop_start(m_mosq);
     if (loop != MOSQ_ERR_SUCCESS) {
         qCWarning(lcWebData) << "cannot start the MQTT network thread:" << mosquittoError(loop);
         m_started = false;
+        return;
     }
+    // Once connected, the network thread reconnects by itself; a first attempt that failed is
+    // this object's to repeat.
+    if (rc != MOSQ_ERR_SUCCESS) {
+        qCWarning(lcWebData) << "cannot reach the MQTT broker yet:" << mosquittoError(rc) << "; retrying";
+        m_connectRetry.start();
+    }
+}
+
+void MqttClient::retryConnect()
+{
+    if (!m_mosq)
+        return;
+    const int rc = mosquitto_reconnect_async(m_mosq);
+    if (rc == MOSQ_ERR_SUCCESS) {
+        qCInfo(lcWebData) << "reaching the MQTT broker";
+        m_retryReported = false;
+        return;
+    }
+    if (!m_retryReported)
+        qCWarning(lcWebData) << "still cannot reach the MQTT broker:" << mosquittoError(rc) << "; retrying";
+    m_retryReported = true;
+    m_connectRetry.start();
 }
 
 void MqttClient::subscribeTopic(const QString& topic, quint8 qos)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QVector>
 
@@ -58,11 +59,16 @@ private:
     friend struct MqttClientCallbacks;
 
     void subscribeNow(const QString& topic, quint8 qos);
+    void retryConnect();
 
     const KcWebDataSettings m_settings;
     const QString m_clientId;
     mosquitto* m_mosq = nullptr;
     bool m_started = false;
+    // libmosquitto's network thread waits for a first connection that was made; until one is,
+    // it is tried again here.
+    QTimer m_connectRetry;
+    bool m_retryReported = false;
     bool m_connected = false;
     bool m_refusalReported = false;
     QMap<QString, quint8> m_topics;

@@ -31,6 +31,13 @@ QString courseId()
                                         : QString();
 }
 
+// Fetched strokes are scaled to the local canvas: nothing is fetched before its size is known.
+bool canvasSized()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->property(PropertyCanvasWidth).toDouble() > 0 && app->property(PropertyCanvasHeight).toDouble() > 0;
+}
+
 bool isStrokeEvent(const QString& id)
 {
     return id == QLatin1String(KcCanvasIpc::StrokeBatch) || id == QLatin1String(KcCanvasIpc::ClearAllClicked)
@@ -110,8 +117,9 @@ void KcEventCenter::fetchHistory(bool whole)
     if (!s_webData)
         return;
     // One fetch at a time: the reply of a fetch in flight would take the history flag, and the
-    // history's own reply would come without it. The history follows that reply instead.
-    if (!m_requestAllowed) {
+    // history's own reply would come without it. The history follows that reply instead. Nor
+    // before the canvas told its size: it follows then.
+    if (!m_requestAllowed || !canvasSized()) {
         if (!m_historyPending || whole)
             m_historyStart = whole ? 0 : m_currentSeq;
         m_historyWhole = m_historyWhole || whole;
@@ -179,6 +187,9 @@ void KcEventCenter::requestHistoryData()
 
 void KcEventCenter::requestWholeHistory()
 {
+    // A canvas program started anew: this classroom's strokes drawn on the one before show on its
+    // page only through the room, also those whose batches are stored after this history.
+    m_receiveManager->setOwnReplayUpTo(m_sendManager->counter());
     if (m_netCanvasOpen)
         fetchHistory(true);
 }
@@ -215,6 +226,7 @@ void KcEventCenter::exitCourseRoom()
     m_wholeInFlight = false;
     m_receiveManager->setReplayHandled(false);
     m_receiveManager->setCheck(false);
+    m_receiveManager->setOwnReplayUpTo(0);
     m_checkFrom = 0;
     m_checkTo = 0;
     m_checkInFlight = false;
@@ -372,6 +384,13 @@ void KcEventCenter::updateData(bool isUpdate)
     }
     if (!s_webData || !m_netCanvasOpen)
         return;
+    if (!canvasSized()) {
+        if (!m_waitingForCanvasSize)
+            qCInfo(lcWhiteboard) << "the canvas has not told its size yet: the whiteboard is fetched once it has";
+        m_waitingForCanvasSize = true;
+        return;
+    }
+    m_waitingForCanvasSize = false;
     if (m_historyPending) {
         fetchHistory();
         return;

@@ -117,6 +117,7 @@ private:
     quint64 m_numbering = 0;
     quint64 m_fetchNumbering = 0;
     bool m_requestAllowed = true;
+    bool m_waitingForCanvasSize = false;
     bool m_online = true;
     bool m_netCanvasOpen = false;
     // A catch-up is owed (a subscription came), or is the fetch in flight.

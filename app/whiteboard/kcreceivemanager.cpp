@@ -57,6 +57,7 @@ void KcReceiveManager::queueBatch(const QMap<qint64, QString>& messages)
     batch.history = m_history;
     batch.replayHandled = m_replayHandled;
     batch.check = m_check;
+    batch.ownReplayUpTo = m_ownReplayUpTo;
     // Read here, on the GUI thread that writes them, rather than racing it from the worker.
     batch.room = QCoreApplication::instance() ? QCoreApplication::instance()->property(PropertyCourseId).toString()
                                               : QString();
@@ -261,7 +262,9 @@ QJsonArray KcReceiveManager::processBatch(const Batch& batch, qint64* highest, q
                 continue;
             }
             const bool own = envelope.value(QLatin1String(KeySenderUid)).toInt() == batch.localUid;
-            if (own ? !batch.history : othersDone)
+            const bool drawnBefore = own && batch.ownReplayUpTo > 0
+                                     && envelope.value(QLatin1String(KeyLocalNum)).toInt() <= batch.ownReplayUpTo;
+            if (own ? !(batch.history || drawnBefore) : othersDone)
                 continue;
 
             const QJsonValue strokeValue = envelope.value(QLatin1String(KeyStrokeData));

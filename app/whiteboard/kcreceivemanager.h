@@ -38,6 +38,11 @@ public:
     // canvas program that holds nothing yet.
     void setReplayHandled(bool replay) { m_replayHandled = replay; }
     bool replayHandled() const { return m_replayHandled; }
+    // GUI thread only: this classroom's batches numbered up to this ("localNum") were drawn on a
+    // canvas program before the current one, so its page shows them only when they are handed
+    // on: they are, also in batches that are no history (0: none).
+    void setOwnReplayUpTo(int localNum) { m_ownReplayUpTo = localNum; }
+    int ownReplayUpTo() const { return m_ownReplayUpTo; }
     // GUI thread only: the next queued batch answers a check of numbers announced at or below the
     // newest one handled. New content under such a number that was not missing means the
     // service hands out numbers it handed out before.
@@ -70,6 +75,7 @@ private:
         bool history = false;
         bool replayHandled = false;
         bool check = false;
+        int ownReplayUpTo = 0;
         quint64 numbering = 0;
         QString room;
         int localUid = 0;
@@ -103,6 +109,7 @@ private:
     bool m_history = false;
     bool m_replayHandled = false;
     bool m_check = false;
+    int m_ownReplayUpTo = 0;
 
     // Worker thread only: the sequence numbers handed on in the current generation, each with
     // whether the classroom's own messages were among them and a hash of the message, which tells

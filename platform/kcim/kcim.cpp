@@ -173,6 +173,10 @@ KcIM::KcIM(QObject* parent)
         m_log->warn(QStringLiteral("group request for %1 got no answer in time; starting it again").arg(m_requests.first().groupId));
         restartRequest();
     });
+    m_connectRetry.setParent(this);
+    m_connectRetry.setSingleShot(true);
+    m_connectRetry.setInterval(int(ReconnectDelaySeconds * 1000));
+    connect(&m_connectRetry, &QTimer::timeout, this, &KcIM::retryConnect);
     m_gapTimer.setParent(this);
     m_gapTimer.setInterval(GapTimerMs);
     connect(&m_gapTimer, &QTimer::timeout, this, &KcIM::onGapTimer);
@@ -293,17 +297,36 @@ void KcIM::login(qint64 appId, const QString& identifier, int accountType, const
                                    .arg(appId)
                                    .arg(accountType));
     const int rc = mosquitto_connect_async(mosq, host.toUtf8().constData(), port, KeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        // The network thread keeps trying; the caller learns of the failure now.
-        m_log->warn(QStringLiteral("cannot reach the broker at %1:%2 (%3); retrying").arg(host).arg(port).arg(mosquittoError(rc)));
-        reportLoginFailure(CodeNetworkError, false);
-    }
     const int loop = mosquitto_loop_start(mosq);
     if (loop != MOSQ_ERR_SUCCESS) {
         m_log->warn(QStringLiteral("cannot start the MQTT network thread: %1").arg(mosquittoError(loop)));
         stopSession(true);
         reportLoginFailure(CodeNetworkError, false);
+        return;
     }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        // Once connected, the network thread reconnects by itself; a first attempt that failed is
+        // repeated here. The caller learns of the failure now.
+        m_log->warn(QStringLiteral("cannot reach the broker at %1:%2 (%3); retrying").arg(host).arg(port).arg(mosquittoError(rc)));
+        reportLoginFailure(CodeNetworkError, false);
+        m_connectRetry.start();
+    }
+}
+
+void KcIM::retryConnect()
+{
+    int rc = MOSQ_ERR_NO_CONN;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_mosq)
+            return;
+        rc = mosquitto_reconnect_async(m_mosq);
+    }
+    if (rc == MOSQ_ERR_SUCCESS) {
+        m_log->write(ModelFileLog, QStringLiteral("reaching the broker"));
+        return;
+    }
+    m_connectRetry.start();
 }
 
 void KcIM::logout()
@@ -463,6 +486,7 @@ void KcIM::stopSession(bool notify)
     m_ownedRegistry.clear();
     m_resubscriptions.clear();
     m_gapTimer.stop();
+    m_connectRetry.stop();
     if (notify && wasConnected)
         emit sigConnectionChanged(false);
 }

@@ -136,6 +136,7 @@ private:
     void resend(const QString& groupId, const QString& requester, const QByteArray& stream, qint64 from, qint64 upto);
     void applyInbox(const KcIMInbox::Actions& actions);
     void onGapTimer();
+    void retryConnect();
     qint64 nowMs() const { return m_clock.elapsed(); }
 
     void enqueueRequest(GroupRequest::Kind kind, const QString& groupId);
@@ -193,6 +194,9 @@ private:
     std::unique_ptr<KcIMOutbox> m_outbox;
     KcIMInbox m_inbox;
     QTimer m_gapTimer;
+    // libmosquitto's network thread waits for a first connection that was made; until one is,
+    // it is tried again here.
+    QTimer m_connectRetry;
     QElapsedTimer m_clock;
     // Subscriptions made again after a reconnect, by message id: their groups.
     QHash<int, QStringList> m_resubscriptions;

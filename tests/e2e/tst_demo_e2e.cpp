@@ -176,7 +176,11 @@ void TstDemoE2e::bothClassroomsSignInThroughTheDemoBroker()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KC_BUILD_DIR", buildDir());
     environment.insert("KC_DEMO_DIR", demoDir());
-    environment.insert("KC_DEMO_PORT", QString::number(kcFreeLoopbackPort()));
+    // Two ports free now are not always two ports: the same one may come back twice.
+    quint16 servicesPort = kcFreeLoopbackPort();
+    while (servicesPort == mqttPort)
+        servicesPort = kcFreeLoopbackPort();
+    environment.insert("KC_DEMO_PORT", QString::number(servicesPort));
     environment.insert("KC_DEMO_MQTT_PORT", QString::number(mqttPort));
     m_demo.setProcessEnvironment(environment);
     m_demo.setProcessChannelMode(QProcess::MergedChannels);

@@ -157,11 +157,9 @@ void TstRejoinE2e::speakerStartedAgain()
     // Back on the broker and in the course's group, its messages flow again: a hand raised now
     // reaches it, and so does the hand lowered.
     KC_TRY_VERIFY(inCourseGroup(m_rig->speaker()), dump(state(m_rig->speaker())));
-    QVERIFY(showToolBar(m_rig->listener()));
-    QVERIFY(click(m_rig->listener(), {{"window", kListenerWindow}, {"name", kHandUpButton}}));
+    QVERIFY(pressHandButton(m_rig->listener()));
     KC_TRY_COMPARE(badges(m_rig->speaker(), kPanelWindow, kListButton), QStringList{QStringLiteral("1")});
-    QVERIFY(showToolBar(m_rig->listener()));
-    QVERIFY(click(m_rig->listener(), {{"window", kListenerWindow}, {"name", kHandUpButton}}));
+    QVERIFY(pressHandButton(m_rig->listener()));
     KC_TRY_COMPARE(badges(m_rig->speaker(), kPanelWindow, kListButton), QStringList());
 }
 

@@ -74,6 +74,8 @@ private slots:
     void messagesSurviveOutages();
     void strayBookkeepingIsHarmless();
     void groupRequestWaitsForTheBroker();
+    void laterMemberGetsWhatFollows();
+    void signInWhileTheBrokerIsAway();
 
 private:
     std::unique_ptr<KcIM> signedIn(const QString& uid, KcMosquitto* broker = nullptr);
@@ -608,6 +610,51 @@ void TstKcIM::groupRequestWaitsForTheBroker()
     QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, AnswerTimeoutMs);
     QCOMPARE(results.first().first().toJsonObject().value(KeyErrorCode).toInt(-1), CodeOk);
     QVERIFY(im->joinedGroups().contains(group));
+}
+
+// A member that joins while another has been sending gets what that member sends from then on,
+// however long the other stays silent first.
+void TstKcIM::laterMemberGetsWhatFollows()
+{
+    auto a = signedIn(QStringLiteral("1001"));
+    auto b = signedIn(QStringLiteral("1002"));
+    QVERIFY(a && b);
+    const QString group = uniqueGroup();
+    makeGroup(a.get(), {}, group);
+    a->sendCustomC2GMsg(group, QStringLiteral("before"));
+    QTest::qWait(300);
+    QStringList atB;
+    connect(b.get(), &KcIM::sigRecMsgFrom, this, [&](const QString&, const QString&, const QString& msg) { atB.append(msg); });
+    QCOMPARE(answerOf(b.get(), [&] { b->joinGroup(group); }).value(KeyErrorCode).toInt(-1), CodeOk);
+    QTest::qWait(int(KcIMInbox::JoinWindowMs) + 500);
+    a->sendCustomC2GMsg(group, QStringLiteral("after"));
+    QTRY_COMPARE_WITH_TIMEOUT(atB, QStringList{"after"}, AnswerTimeoutMs);
+    QTest::qWait(1000);
+    QCOMPARE(atB, QStringList{"after"});
+}
+
+// Signed in while the broker cannot be reached (a classroom started during a broker restart): the
+// sign-in fails at once and then succeeds when the broker is back.
+void TstKcIM::signInWhileTheBrokerIsAway()
+{
+    KcMosquitto broker;
+    broker.setUsers(Users);
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    const quint16 port = broker.port();
+    broker.stop();
+    KcIM im;
+    im.setBrokerHost(broker.host());
+    im.setBrokerPort(port);
+    QSignalSpy results(&im, &KcIM::sigResult);
+    im.login(AppId, QStringLiteral("1001"), 0, Users.value("1001"));
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, AnswerTimeoutMs);
+    QCOMPARE(results.first().first().toJsonObject().value(KeySuccess).toBool(), false);
+    QTest::qWait(1500);
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QCOMPARE(broker.port(), port);
+    QTRY_VERIFY_WITH_TIMEOUT(im.isConnected(), AnswerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 2, AnswerTimeoutMs);
+    QCOMPARE(results.last().first().toJsonObject().value(KeySuccess).toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(TstKcIM)

@@ -142,6 +142,8 @@ QProcessEnvironment KcClassroomProcess::environment() const
     environment.insert(QStringLiteral("KC_RUNTIME_DIR"), runtimeDir());
     environment.insert(QStringLiteral("KC_CLOCK_FILE"), clockFile());
     environment.insert(QStringLiteral("TMPDIR"), runtimeDir());
+    if (!m_settings.display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), m_settings.display);
     if (!m_settings.rtcBusDir.isEmpty())
         environment.insert(QStringLiteral("KC_RTC_BUS_DIR"), m_settings.rtcBusDir);
     else

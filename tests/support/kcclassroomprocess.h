@@ -28,6 +28,7 @@ public:
         QString rtcBusDir;       // the channel folder shared by the lesson's classrooms
         quint16 daytimePort = 0; // 0: a loopback port where nothing listens
         QString binDir;          // empty: the build's bin folder
+        QString display;         // the X display to show on; empty: the caller's
     };
 
     explicit KcClassroomProcess(const Settings& settings);

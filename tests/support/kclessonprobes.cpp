@@ -219,6 +219,15 @@ bool showToolBar(const KcClassroomProcess& listener)
     return kcWaitFor(shown, kWaitMs);
 }
 
+bool pressHandButton(const KcClassroomProcess& listener)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (showToolBar(listener) && click(listener, {{"window", kListenerWindow}, {"name", kHandUpButton}}))
+            return true;
+    }
+    return false;
+}
+
 // Confirms the question dialog shown in window (a window of its own or inside the screen's): the
 // first button of its button bar (the OK button).
 bool confirmDialog(const KcClassroomProcess& classroom, const char* window)

@@ -119,6 +119,10 @@ bool showPanel(const KcClassroomProcess& speaker);
 // teacher's would.
 bool showToolBar(const KcClassroomProcess& listener);
 
+// Presses the listener's hand-up button as a teacher would: the tool bar shown first, pressed
+// again when it hid itself in between.
+bool pressHandButton(const KcClassroomProcess& listener);
+
 // Confirms the question dialog shown in window (a window of its own or inside the screen's): the
 // first button of its button bar (the OK button).
 bool confirmDialog(const KcClassroomProcess& classroom, const char* window);

@@ -95,6 +95,7 @@ std::unique_ptr<KcClassroomProcess> KcLessonRig::newClassroom(const QString& nam
     settings.relayUser = QString::fromLatin1(kRelayUser);
     settings.relayPassword = m_relayPassword;
     settings.rtcBusDir = rtcBusDir();
+    settings.display = m_displays.value(name);
     settings.daytimePort = m_services ? m_services->daytimePort() : 0;
     return std::make_unique<KcClassroomProcess>(settings);
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,6 +45,9 @@ public:
     // Before start: each classroom reaches the broker through a relay of its own (faultProxy()),
     // so that a test can slow or cut one classroom's network.
     void setBrokerRelays(bool on) { m_brokerRelays = on; }
+
+    // Before a classroom is made: it shows on this X display rather than the caller's.
+    void setDisplay(const QString& name, const QString& display) { m_displays.insert(name, display); }
 
     // Broker, back end, then both classrooms, each waited for until its home screen is shown.
     bool start(int timeoutMs = 180000);
@@ -100,5 +104,6 @@ private:
     QString m_servicesPassword;
     QString m_error;
     bool m_brokerRelays = false;
+    QHash<QString, QString> m_displays;
     std::map<QString, std::unique_ptr<KcFaultProxy>> m_proxies;
 };

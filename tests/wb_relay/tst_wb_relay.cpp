@@ -173,6 +173,7 @@ private slots:
     void fetchOfALeftRoomIsDropped();
     void answerNotTakenBeforeAnExitIsDropped();
     void brokerRestartResumesNotifications();
+    void roomEnteredWhileTheBrokerIsAway();
     void destructionEndsThreads_data();
     void destructionEndsThreads();
     void localStore_data();
@@ -751,6 +752,30 @@ void TstWbRelay::answerNotTakenBeforeAnExitIsDropped()
     relay->mUpdateData(0, -1);
     QVERIFY(ready.wait(WaitMs));
     QCOMPARE(relay->mReceiveData().size(), 1);
+}
+
+// A relay that enters its room while the broker is away (a classroom started again during a
+// broker restart) subscribes once the broker is back and hears the room's numbers.
+void TstWbRelay::roomEnteredWhileTheBrokerIsAway()
+{
+    const QString room = uniqueRoom();
+    m_broker.stop();
+    KcWebDataCommunite relay(relaySettings());
+    auto* mqtt = relay.findChild<MqttClient*>();
+    QVERIFY(mqtt);
+    QSignalSpy subscribed(mqtt, &MqttClient::subscribed);
+    relay.setRoomID(room);
+    QTest::qWait(1500);
+    QVERIFY2(m_broker.start(), qPrintable(m_broker.errorString()));
+    QVERIFY(subscribed.wait(WaitMs) || !subscribed.isEmpty());
+    QCOMPARE(subscribed.first().first().toString(), room);
+
+    auto sender = enteredRelay(room);
+    QVERIFY(sender);
+    QSignalSpy updates(&relay, &KcWebDataCommunite::sigIndexUpdate);
+    const qint64 seq = storeBatch(*sender, 1, room);
+    QVERIFY(seq > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(numbersOf(updates).contains(seq), WaitMs);
 }
 
 void TstWbRelay::brokerRestartResumesNotifications()

@@ -96,6 +96,8 @@ private slots:
     void quickExitAndEnterKeepOneWorker();
     void announcementBeyondTheRoomIsNotFollowed();
     void serviceNumberingAnewIsFollowed();
+    void ownBatchesOfTheProgramBeforeReachTheNewOne();
+    void fetchWaitsForTheCanvasSize();
 
 private:
     // One poll step of the 50 ms timer, run by hand.
@@ -730,6 +732,69 @@ void TstEventCenter::serviceNumberingAnewIsFollowed()
     QCOMPARE(oidsOf(records.at(1)), (QStringList{"old1", "new2"}));
     QVERIFY(QJsonDocument::fromJson(records.at(1)).object().value("history").toBool());
     QCOMPARE(oidsOf(records.at(2)), QStringList{"new3"});
+}
+
+// A canvas program started anew while this classroom's own batches from the one before are not
+// stored yet: stored after its history, they still reach its page; batches drawn on the new
+// program do not come back to it.
+void TstEventCenter::ownBatchesOfTheProgramBeforeReachTheNewOne()
+{
+    m_centre->setNetCanvasOpen(true);
+    const auto send = [this](const QString& oid) {
+        const QJsonArray stroke{QJsonObject{{"m_type", "D"}, {"x", 1}, {"y", 2}, {"uid", LocalUid}, {"oid", oid}}};
+        m_centre->sltRecvMsg(QString::fromUtf8(QJsonDocument(QJsonObject{{"eventid", "cmdarr"}, {"cmdarr", stroke}}).toJson()));
+        return m_relay->sent.last();
+    };
+    // Drawn on the old program; the service refuses for a while, so they are not stored yet.
+    const QJsonObject old1 = send("old1");
+    const QJsonObject old2 = send("old2");
+    m_centre->requestWholeHistory();
+    QCOMPARE(m_relay->requests.last(), Range(0, -1));
+    QVERIFY(m_relay->answer(true));
+    // Drawn on the new program.
+    const QJsonObject fresh = send("new1");
+    // The service serves again: all three are stored and announced.
+    m_relay->publish(1, message({old1}));
+    QTRY_VERIFY(m_centre->isRequestAllowed());
+    poll();
+    QVERIFY(m_relay->answer(true));
+    m_relay->publish(2, message({old2, fresh}));
+    QTRY_VERIFY(m_centre->isRequestAllowed());
+    poll();
+    QVERIFY(m_relay->answer(true));
+
+    QStringList oids;
+    KcStrokeSegment reader(KcPaths::runtimeDir());
+    QTRY_VERIFY([&] {
+        for (const QByteArray& record : reader.takeAll())
+            oids += oidsOf(record);
+        return oids.size() >= 2;
+    }());
+    QTest::qWait(200);
+    for (const QByteArray& record : reader.takeAll())
+        oids += oidsOf(record);
+    QCOMPARE(oids, (QStringList{"old1", "old2"}));
+}
+
+// Strokes are scaled to the local canvas: before the canvas program told its size nothing is
+// fetched (the history waits), so that no stroke lands scaled by nothing.
+void TstEventCenter::fetchWaitsForTheCanvasSize()
+{
+    QCoreApplication::instance()->setProperty("canvasWidth", 0);
+    const auto restore = qScopeGuard([] { QCoreApplication::instance()->setProperty("canvasWidth", int(LocalWidth)); });
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a")}));
+    m_centre->requestWholeHistory();
+    poll();
+    QVERIFY(m_relay->requests.isEmpty());
+
+    QCoreApplication::instance()->setProperty("canvasWidth", int(LocalWidth));
+    poll();
+    QCOMPARE(m_relay->requests, (QList<Range>{{0, -1}}));
+    QVERIFY(m_relay->answer(true));
+    const QList<QByteArray> records = waitForRecords(1);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(batchesOf(records.first()).first().toObject().value("widthScale").toDouble(), double(float(LocalWidth / 1000)));
 }
 
 QTEST_GUILESS_MAIN(TstEventCenter)

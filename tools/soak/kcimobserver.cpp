@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTimer>
 
@@ -33,10 +34,12 @@ KcImObserver::~KcImObserver()
 }
 
 bool KcImObserver::start(const QString& host, quint16 port, const QString& user, const QString& password,
-                         const QString& group, int timeoutMs, QString* error)
+                         const QString& group, const QString& logFolder, int timeoutMs, QString* error)
 {
     using namespace KcIMConstants;
     m_group = group;
+    m_im->setLogPath(logFolder);
+    m_im->setIMModel(ModelFileLogMessages);
     m_im->setBrokerHost(host);
     m_im->setBrokerPort(port);
     QEventLoop loop;
@@ -61,4 +64,15 @@ bool KcImObserver::start(const QString& host, quint16 port, const QString& user,
     loop.exec();
     disconnect(results);
     return joined;
+}
+
+void KcImObserver::save(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const Message& message : m_messages) {
+        const QJsonObject line{{"atMs", double(message.atMs)}, {"sender", message.sender}, {"event", message.event}};
+        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
 }

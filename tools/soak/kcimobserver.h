@@ -26,11 +26,14 @@ public:
     explicit KcImObserver(QObject* parent = nullptr);
     ~KcImObserver() override;
 
-    // Signs in and joins the group; waits (on the event loop) at most timeoutMs for both.
+    // Signs in and joins the group; waits (on the event loop) at most timeoutMs for both. The
+    // client's log (messages' senders and sizes, never their texts) goes to logFolder.
     bool start(const QString& host, quint16 port, const QString& user, const QString& password,
-               const QString& group, int timeoutMs, QString* error);
+               const QString& group, const QString& logFolder, int timeoutMs, QString* error);
 
     QList<Message> messages() const { return m_messages; }
+    // Writes every message seen (time, sender, event) as JSON lines, for reading a run afterwards.
+    void save(const QString& path) const;
     const KcConnectionLog& connections() const { return m_connections; }
     // Texts that were no JSON object.
     int unreadable() const { return m_unreadable; }

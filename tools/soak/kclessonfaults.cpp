@@ -69,6 +69,22 @@ bool KcLessonFaults::setServiceRefusing(bool refusing, QString* error)
     return true;
 }
 
+void KcLessonFaults::killBackEnd()
+{
+    m_backEndOutage.first = now();
+    m_rig->services().kill();
+}
+
+bool KcLessonFaults::restartBackEnd(QString* error)
+{
+    if (!m_rig->services().restart()) {
+        *error = QStringLiteral("the back end did not start again: ") + m_rig->services().errorString();
+        return false;
+    }
+    m_backEndOutage.second = now();
+    return true;
+}
+
 qint64 KcLessonFaults::killListenerCanvas()
 {
     const qint64 pid = m_rig->listener().canvasPid();

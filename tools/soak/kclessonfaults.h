@@ -7,8 +7,9 @@
 class KcLessonRig;
 
 // The faults a soak run puts on the lesson: the broker killed and, after a pause, started again
-// on its port; the whiteboard service refusing its routes, then serving again; and the listener's
-// canvas program killed. Each records when it happened (milliseconds since the epoch).
+// on its port; the whiteboard service refusing its routes, then serving again; the back end
+// killed and started again on its port with its store; and the listener's canvas program killed.
+// Each records when it happened (milliseconds since the epoch).
 class KcLessonFaults
 {
 public:
@@ -19,6 +20,9 @@ public:
     // Starts it again on the same port; false with *error when it did not come up.
     bool restartBroker(QString* error);
     bool setServiceRefusing(bool refusing, QString* error);
+    // Kills the back end (SIGKILL); starts it again, false with *error when it did not come up.
+    void killBackEnd();
+    bool restartBackEnd(QString* error);
     // Kills the listener's canvas program; its pid, 0 when none ran.
     qint64 killListenerCanvas();
 
@@ -27,6 +31,7 @@ public:
     int brokerRestarts() const { return m_brokerOutages.size(); }
     bool brokerDownAt(qint64 fromMs, qint64 toMs) const;
     QPair<qint64, qint64> serviceOutage() const { return m_serviceOutage; }
+    QPair<qint64, qint64> backEndOutage() const { return m_backEndOutage; }
     qint64 canvasKilledAtMs() const { return m_canvasKilledAtMs; }
 
 private:
@@ -34,5 +39,6 @@ private:
     QList<QPair<qint64, qint64>> m_brokerOutages;
     qint64 m_brokerKilledAtMs = 0;
     QPair<qint64, qint64> m_serviceOutage{0, 0};
+    QPair<qint64, qint64> m_backEndOutage{0, 0};
     qint64 m_canvasKilledAtMs = 0;
 };

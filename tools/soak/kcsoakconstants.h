@@ -11,13 +11,17 @@ inline constexpr int DefaultBrokerRestarts = 10;
 // often, taking turns.
 inline constexpr int StrokeIntervalMs = 2000;
 inline constexpr int ActionIntervalMs = 3000;
-// Resident memory is read this often.
+// Resident memory, open files and threads are read this often.
 inline constexpr int MemorySampleMs = 2000;
 
 // The broker stays down this long at each restart.
 inline constexpr int BrokerDownMs = 3000;
 // The whiteboard service refuses every request for this long, once.
 inline constexpr int ServiceRefusalMs = 30000;
+// The back end stays down this long when it is killed.
+inline constexpr int BackEndDownMs = 5000;
+// The speaker's program, killed, is started again and back in the lesson within this time.
+inline constexpr int SpeakerReturnMs = 180000;
 // An event counts as sent while both classrooms were connected when both had been connected for
 // this long before it (their clients subscribe again after a reconnect) and the broker stayed up
 // for this long after it.
@@ -29,8 +33,12 @@ inline constexpr int DrainPollMs = 2000;
 // How far a replayed stroke's centre may lie from where its points, scaled, put it.
 inline constexpr double CentreTolerance = 8;
 
-// Resident memory may grow by less than this between the first and the last fifth of the run.
+// Resident memory may grow by less than this between the second and the last fifth of the run.
 inline constexpr double MemoryGrowthLimit = 0.10;
+// Open files and threads may grow by at most this between the second and the last fifth: a few
+// come and go with connections and worker pools, more is a leak.
+inline constexpr double CountGrowthSlack = 2.0;
+inline constexpr double CountGrowthLimit = 0.05;
 
 // The classroom program's IM application, under which its groups' topics lie.
 inline constexpr long long ImAppId = 1400318803;

@@ -4,6 +4,7 @@
 #include "kcsoakconstants.h"
 #include "kcstoredbatches.h"
 
+#include <QJsonDocument>
 #include <QSet>
 #include <QVector>
 
@@ -47,21 +48,21 @@ void KcSoakReport::fail(const QString& check, const QString& why)
     verdict(check, false, why);
 }
 
-void KcSoakReport::checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage& otherPage,
-                                const KcStoredBatches& batches, int otherUid, qint64 startedAtMs)
+void KcSoakReport::checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage& page, const QString& pageName,
+                                const QSize& pageCanvas, const KcStoredBatches& batches, qint64 startedAtMs)
 {
     const QSize from = batches.canvasSize(drawer.uid());
-    const QSize to = batches.canvasSize(otherUid);
+    const QSize& to = pageCanvas;
     const bool sized = !from.isEmpty() && !to.isEmpty();
     const double sx = sized ? double(to.width()) / from.width() : 1;
     const double sy = sized ? double(to.height()) / from.height() : 1;
     int once = 0;
     QStringList details;
     for (const KcStrokeDriver::Drawn& drawn : drawer.drawn()) {
-        const int count = otherPage.count(drawn.key);
+        const int count = page.count(drawn.key);
         const QRectF stored = batches.strokeBounds(drawn.key);
         if (count != 1) {
-            details.append(QStringLiteral("%1 (drawn after %2 s) is on the other page %3 times")
+            details.append(QStringLiteral("%1 (drawn after %2 s) is on the page %3 times")
                                    .arg(drawn.key)
                                    .arg((drawn.atMs - startedAtMs) / 1000)
                                    .arg(count));
@@ -72,7 +73,7 @@ void KcSoakReport::checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage
             continue;
         }
         const QPointF expected(stored.center().x() * sx, stored.center().y() * sy);
-        const QPointF actual = otherPage.geometry(drawn.key).center();
+        const QPointF actual = page.geometry(drawn.key).center();
         if (!sized || qAbs(actual.x() - expected.x()) > KcSoak::CentreTolerance || qAbs(actual.y() - expected.y()) > KcSoak::CentreTolerance) {
             details.append(QStringLiteral("%1 is at (%2, %3), its points scaled at (%4, %5)")
                                    .arg(drawn.key)
@@ -85,7 +86,9 @@ void KcSoakReport::checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage
         ++once;
     }
     const bool ok = !drawer.drawn().isEmpty() && details.isEmpty() && drawer.failures() == 0;
-    verdict(QStringLiteral("strokes of the %1 on the other page").arg(drawer.name()), ok,
+    verdict(pageName.isEmpty() ? QStringLiteral("strokes of the %1 on its own page, replayed").arg(drawer.name())
+                               : QStringLiteral("strokes of the %1 on the %2's page").arg(drawer.name(), pageName),
+            ok,
             QStringLiteral("%1 drawn, %2 once each at their points, %3 draws not taken; canvases %4x%5 -> %6x%7")
                     .arg(drawer.drawn().size())
                     .arg(once)
@@ -102,21 +105,29 @@ void KcSoakReport::checkBatches(const KcStoredBatches& batches)
     QStringList details;
     QStringList figures;
     for (int sender : batches.senders()) {
-        const QList<int> numbers = batches.localNums(sender);
-        QSet<int> seen;
-        int duplicates = 0;
-        for (int number : numbers) {
-            if (seen.contains(number))
-                ++duplicates;
-            seen.insert(number);
+        // A sender's numbers rise in the order stored; one that falls begins a new run of its
+        // program (or a new stay in the room), counted from 1 again.
+        QList<QList<int>> runs{{}};
+        for (int number : batches.localNums(sender)) {
+            if (!runs.last().isEmpty() && number < runs.last().last() && number <= 1)
+                runs.append(QList<int>());
+            runs.last().append(number);
         }
-        QList<int> sorted = seen.values();
-        std::sort(sorted.begin(), sorted.end());
+        int duplicates = 0;
         int gaps = 0;
-        for (int i = 1; i < sorted.size(); ++i)
-            gaps += sorted.at(i) - sorted.at(i - 1) - 1;
-        figures.append(QStringLiteral("%1: %2 batches, numbers %3 to %4").arg(sender).arg(numbers.size())
-                               .arg(sorted.value(0)).arg(sorted.value(sorted.size() - 1)));
+        for (const QList<int>& run : qAsConst(runs)) {
+            QSet<int> seen;
+            for (int number : run) {
+                if (seen.contains(number))
+                    ++duplicates;
+                seen.insert(number);
+            }
+            QList<int> sorted = seen.values();
+            std::sort(sorted.begin(), sorted.end());
+            for (int i = 1; i < sorted.size(); ++i)
+                gaps += sorted.at(i) - sorted.at(i - 1) - 1;
+        }
+        figures.append(QStringLiteral("%1: %2 batches in %3 run(s)").arg(sender).arg(batches.localNums(sender).size()).arg(runs.size()));
         if (duplicates || gaps)
             details.append(QStringLiteral("%1: %2 stored twice, %3 numbers missing").arg(sender).arg(duplicates).arg(gaps));
     }
@@ -126,12 +137,16 @@ void KcSoakReport::checkBatches(const KcStoredBatches& batches)
 }
 
 void KcSoakReport::checkEvents(const QList<KcEventDriver::Action>& actions, const QList<KcImObserver::Message>& observed,
-                               const std::function<bool(const KcEventDriver::Action&)>& connected)
+                               const std::function<bool(const KcEventDriver::Action&)>& connected,
+                               const QStringList& finalState,
+                               const std::function<bool(const KcImObserver::Message&)>& ownTraffic)
 {
     // Each message the observer saw goes to the latest action before it that should have sent it;
     // the lesson's other traffic (announcements, signal reports) belongs to none.
     QVector<int> arrivals(actions.size(), 0);
     for (const KcImObserver::Message& message : observed) {
+        if (ownTraffic(message))
+            continue;
         int owner = -1;
         for (int i = 0; i < actions.size() && actions.at(i).atMs <= message.atMs; ++i) {
             if (actions.at(i).expected.matches(message.sender, message.event))
@@ -141,69 +156,104 @@ void KcSoakReport::checkEvents(const QList<KcEventDriver::Action>& actions, cons
             ++arrivals[owner];
     }
     int sentConnected = 0;
-    int exactlyOnce = 0;
+    int shownInTime = 0;
     int duringOutage = 0;
-    int outageArrived = 0;
+    int outageOnce = 0;
     QStringList details;
     for (int i = 0; i < actions.size(); ++i) {
         const KcEventDriver::Action& action = actions.at(i);
-        if (!connected(action)) {
+        const bool calm = connected(action);
+        if (calm)
+            ++sentConnected;
+        else
             ++duringOutage;
-            outageArrived += arrivals.at(i) > 0 ? 1 : 0;
+        // Sent while something was down, an event arrives once the lesson is whole again; sent
+        // while all was up, it also shows before the next one.
+        const bool ok = action.pressed && arrivals.at(i) == 1 && (!calm || action.shown);
+        if (ok) {
+            shownInTime += calm ? 1 : 0;
+            outageOnce += calm ? 0 : 1;
             continue;
         }
-        ++sentConnected;
-        if (action.pressed && arrivals.at(i) == 1 && action.shown) {
-            ++exactlyOnce;
-            continue;
+        // What its sender was heard sending around it.
+        QStringList heard;
+        for (const KcImObserver::Message& message : observed) {
+            if (message.sender == action.expected.sender && qAbs(message.atMs - action.atMs) <= 5000)
+                heard.append(QStringLiteral("%1 %2 at %3 ms")
+                                     .arg(message.event.value("eventid").toString())
+                                     .arg(QString::fromUtf8(QJsonDocument(message.event.value("property").toObject())
+                                                                    .toJson(QJsonDocument::Compact)))
+                                     .arg(message.atMs - action.atMs));
         }
-        details.append(QStringLiteral("\"%1\" #%2: %3, arrived %4 times, %5 at the receiver")
+        details.append(QStringLiteral("\"%1\" #%2%3: %4, arrived %5 times, %6 at the receiver; heard from %7: %8")
                                .arg(action.name)
                                .arg(i)
+                               .arg(calm ? QString() : QStringLiteral(" (during an outage)"))
                                .arg(action.pressed ? QStringLiteral("pressed") : QStringLiteral("its control was not there"))
                                .arg(arrivals.at(i))
-                               .arg(action.shown ? QStringLiteral("shown") : QStringLiteral("not shown")));
+                               .arg(action.shown ? QStringLiteral("shown") : QStringLiteral("not shown"))
+                               .arg(action.expected.sender, heard.isEmpty() ? QStringLiteral("nothing") : heard.join(QStringLiteral("; "))));
     }
-    verdict(QStringLiteral("events sent while both classrooms were connected arrived exactly once"),
+    verdict(QStringLiteral("every event arrived exactly once"),
             details.isEmpty() && sentConnected > 0,
-            QStringLiteral("%1 sent, %2 exactly once and shown").arg(sentConnected).arg(exactlyOnce), details);
-    note(QStringLiteral("events sent during an outage: %1 (%2 of them arrived afterwards)").arg(duringOutage).arg(outageArrived));
+            QStringLiteral("%1 sent while all was up, %2 once and shown before the next; %3 sent during an outage, %4 once")
+                    .arg(sentConnected)
+                    .arg(shownInTime)
+                    .arg(duringOutage)
+                    .arg(outageOnce),
+            details);
+    verdict(QStringLiteral("every classroom ends in the senders' state"), finalState.isEmpty(),
+            QStringLiteral("%1 difference(s)").arg(finalState.size()), finalState);
 }
 
-void KcSoakReport::checkMemory(const KcMemorySampler& sampler, const QStringList& followed,
-                               const QStringList& shownOnly)
+void KcSoakReport::checkResources(const KcResourceSampler& sampler, const QStringList& followed,
+                                  const QStringList& shownOnly)
 {
-    const QList<KcMemorySampler::Growth> growth = sampler.growth();
+    const QList<KcResourceSampler::Growth> growth = sampler.growth();
     QStringList figures;
     bool ok = true;
     for (const QString& name : followed) {
         const bool measured = std::any_of(growth.cbegin(), growth.cend(),
-                                          [&name](const KcMemorySampler::Growth& g) { return g.name == name; });
+                                          [&name](const KcResourceSampler::Growth& g) { return g.name == name; });
         if (!measured) {
             ok = false;
             figures.append(name + QStringLiteral(": not measured (too few samples)"));
         }
     }
-    for (const KcMemorySampler::Growth& g : growth) {
+    const auto countHeld = [](const KcResourceSampler::Means& means) {
+        return means.last <= means.first + qMax(KcSoak::CountGrowthSlack, KcSoak::CountGrowthLimit * means.first);
+    };
+    const auto count = [](const KcResourceSampler::Means& means) {
+        return QStringLiteral("%1 -> %2").arg(means.first, 0, 'f', 1).arg(means.last, 0, 'f', 1);
+    };
+    for (const KcResourceSampler::Growth& g : growth) {
         const bool judged = !shownOnly.contains(g.name);
-        const bool held = g.ratio() < KcSoak::MemoryGrowthLimit;
-        ok = ok && (held || !judged);
-        figures.append(QStringLiteral("%1 (pid %2%3): %4 -> %5 MiB, %6%7 %%8")
+        const bool memoryHeld = g.memoryKb.ratio() < KcSoak::MemoryGrowthLimit;
+        const bool countsHeld = countHeld(g.threads) && countHeld(g.files);
+        const bool socketsHeld = countHeld(g.sockets);
+        ok = ok && countsHeld && ((memoryHeld && socketsHeld) || !judged);
+        figures.append(QStringLiteral("%1 (pid %2%3): memory %4 -> %5 MiB, %6%7 %; threads %8; files %9; sockets %10%11")
                                .arg(g.name)
                                .arg(g.pid)
                                .arg(g.ownLife ? QStringLiteral(", over its own life") : QString())
-                               .arg(g.firstKb / 1024, 0, 'f', 1)
-                               .arg(g.lastKb / 1024, 0, 'f', 1)
-                               .arg(g.ratio() >= 0 ? QStringLiteral("+") : QString())
-                               .arg(100 * g.ratio(), 0, 'f', 1)
-                               .arg(judged ? QString() : QStringLiteral(" (shown, not judged)")));
+                               .arg(g.memoryKb.first / 1024, 0, 'f', 1)
+                               .arg(g.memoryKb.last / 1024, 0, 'f', 1)
+                               .arg(g.memoryKb.ratio() >= 0 ? QStringLiteral("+") : QString())
+                               .arg(100 * g.memoryKb.ratio(), 0, 'f', 1)
+                               .arg(count(g.threads), count(g.files), count(g.sockets))
+                               .arg(judged ? (memoryHeld && countsHeld && socketsHeld ? QString() : QStringLiteral(" (grew)"))
+                                           : countsHeld ? QStringLiteral(" (memory and sockets shown, not judged)")
+                                                        : QStringLiteral(" (grew)")));
     }
-    verdict(QStringLiteral("resident memory grew by less than %1 % between the second and the last fifth")
-                    .arg(100 * KcSoak::MemoryGrowthLimit),
+    verdict(QStringLiteral("between the second and the last fifth resident memory grew by less than %1 %, threads, "
+                           "open files and sockets by at most %2 or %3 %")
+                    .arg(100 * KcSoak::MemoryGrowthLimit)
+                    .arg(KcSoak::CountGrowthSlack)
+                    .arg(100 * KcSoak::CountGrowthLimit),
             ok, QStringLiteral("%1 processes").arg(growth.size()), figures);
 }
 
-void KcSoakReport::checkProcesses(const KcMemorySampler& sampler, const QHash<QString, int>& expectedChanges,
+void KcSoakReport::checkProcesses(const KcResourceSampler& sampler, const QHash<QString, int>& expectedChanges,
                                   const QStringList& endedBadly)
 {
     QStringList details = endedBadly;

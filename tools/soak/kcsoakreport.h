@@ -2,7 +2,7 @@
 
 #include "kceventdriver.h"
 #include "kcimobserver.h"
-#include "kcmemorysampler.h"
+#include "kcresourcesampler.h"
 #include "kcstrokedriver.h"
 
 #include <QHash>
@@ -19,22 +19,35 @@ class KcStoredBatches;
 class KcSoakReport
 {
 public:
-    // Each stroke drawn on one canvas is on the other canvas's final page exactly once, at its
-    // stored points scaled from its canvas to the other's, and was stored whole.
-    void checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage& otherPage, const KcStoredBatches& batches,
-                      int otherUid, qint64 startedAtMs);
-    // Each sender's batches were stored once each, numbered without a gap.
+    // Each stroke drawn on one canvas is on a final page (another classroom's, pageName; or, with
+    // an empty pageName, its own after its program replayed the room) exactly once, at its stored points scaled from its canvas to
+    // the page's canvas, and was stored whole.
+    void checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage& page, const QString& pageName,
+                      const QSize& pageCanvas, const KcStoredBatches& batches, qint64 startedAtMs);
+    // Each sender's batches were stored once each, numbered without a gap (a program started again
+    // numbers from 1 again).
     void checkBatches(const KcStoredBatches& batches);
-    // connected(action) tells whether both classrooms were connected around the action.
+    // Every event pressed arrived exactly once; one sent while every classroom was connected
+    // (connected(action)) also showed at its receiver before the next; finalState: what differs
+    // between the classrooms once all has arrived. ownTraffic(message): a message a classroom sent
+    // of itself (a speaker entering the course gives every listener its role), no action's.
     void checkEvents(const QList<KcEventDriver::Action>& actions, const QList<KcImObserver::Message>& observed,
-                     const std::function<bool(const KcEventDriver::Action&)>& connected);
-    // Every followed process (by name) measured and grown by less than the limit.
-    // followed: the processes that must have been measured; shownOnly: those among them whose
-    // figures are printed but not held to the limit.
-    void checkMemory(const KcMemorySampler& sampler, const QStringList& followed, const QStringList& shownOnly = {});
+                     const std::function<bool(const KcEventDriver::Action&)>& connected, const QStringList& finalState,
+                     const std::function<bool(const KcImObserver::Message&)>& ownTraffic);
+    // Every followed process (by name) measured; its memory grown by less than the limit, its
+    // threads, open files and sockets by no more than their slack. followed: the processes that
+    // must have been measured; shownOnly: those whose memory and sockets are printed but not held
+    // to the limits (a store that grows with the lesson, connections that follow its clients).
+    void checkResources(const KcResourceSampler& sampler, const QStringList& followed,
+                        const QStringList& shownOnly = {});
     // expectedChanges: how many times each followed process was meant to end (killed on purpose).
-    void checkProcesses(const KcMemorySampler& sampler, const QHash<QString, int>& expectedChanges,
+    void checkProcesses(const KcResourceSampler& sampler, const QHash<QString, int>& expectedChanges,
                         const QStringList& endedBadly);
+    // A check whose figures the run worked out itself.
+    void check(const QString& check, bool ok, const QString& figures, const QStringList& details = {})
+    {
+        verdict(check, ok, figures, details);
+    }
     // A line of figures that is no check.
     void note(const QString& line);
     void fail(const QString& check, const QString& why);

@@ -7,22 +7,30 @@
 
 #include <functional>
 
-// Reads the resident memory (VmRSS in /proc/<pid>/status) of the lesson's processes at each
-// sample() and tells, per process, how it grew between the second and the last fifth of the run
-// (the first holds the start-up: the whiteboard opening, caches and pools filling).
-// A process is followed by a name and a function giving its current pid (0: none): a pid that
-// changes is a new process of that name, and one that ends unasked is seen here first.
-class KcMemorySampler
+// Reads the resident memory (VmRSS), the threads (Threads), and the open files and sockets
+// (/proc/<pid>/fd) of the lesson's processes at each sample() and tells, per process, how each grew between the second
+// and the last fifth of the run (the first holds the start-up: the whiteboard opening, caches and
+// pools filling). A process is followed by a name and a function giving its current pid (0: none):
+// a pid that changes is a new process of that name, and one that ends unasked is seen here first.
+class KcResourceSampler
 {
 public:
+    // One measure's means over the second and the last fifth.
+    struct Means
+    {
+        double first = 0;
+        double last = 0;
+        double ratio() const { return first > 0 ? last / first - 1 : 0; }
+    };
     struct Growth
     {
         QString name;
         qint64 pid = 0;
-        double firstKb = 0;  // mean over the second fifth
-        double lastKb = 0;   // mean over the last fifth
         bool ownLife = false; // the process started during the run: the fifths are of its own life
-        double ratio() const { return firstKb > 0 ? lastKb / firstKb - 1 : 0; }
+        Means memoryKb;
+        Means threads;
+        Means files;
+        Means sockets;
     };
 
     void follow(const QString& name, std::function<qint64()> pid);
@@ -36,13 +44,21 @@ public:
     QStringList pidChanges() const { return m_changes; }
     int changesOf(const QString& name) const;
 
-    static qint64 residentKb(qint64 pid);
+    struct Reading
+    {
+        qint64 memoryKb = -1;
+        qint64 threads = -1;
+        qint64 files = -1;   // open descriptors that are no socket
+        qint64 sockets = -1;
+    };
+    // memoryKb -1 when the process is gone.
+    static Reading read(qint64 pid);
 
 private:
     struct Sample
     {
         qint64 atMs;
-        qint64 kb;
+        Reading reading;
     };
     struct Life
     {

@@ -1,10 +1,11 @@
-#include "kcmemorysampler.h"
+#include "kcresourcesampler.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
 
-double meanKb(const QList<qint64>& values)
+double mean(const QList<qint64>& values)
 {
     if (values.isEmpty())
         return 0;
@@ -14,14 +15,24 @@ double meanKb(const QList<qint64>& values)
     return sum / values.size();
 }
 
+// A "Name:   value ..." line of /proc/<pid>/status.
+qint64 statusValue(const QByteArray& status, const QByteArray& name)
+{
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
-void KcMemorySampler::follow(const QString& name, std::function<qint64()> pid)
+void KcResourceSampler::follow(const QString& name, std::function<qint64()> pid)
 {
     m_followed.append(Followed{name, std::move(pid), 0});
 }
 
-void KcMemorySampler::start()
+void KcResourceSampler::start()
 {
     m_clock.start();
     m_starting = true;
@@ -29,26 +40,35 @@ void KcMemorySampler::start()
     m_starting = false;
 }
 
-qint64 KcMemorySampler::residentKb(qint64 pid)
+KcResourceSampler::Reading KcResourceSampler::read(qint64 pid)
 {
+    Reading reading;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return reading;
+    const QByteArray text = status.readAll();
+    reading.memoryKb = statusValue(text, "VmRSS:");
+    reading.threads = statusValue(text, "Threads:");
+    const QString folder = QStringLiteral("/proc/%1/fd/").arg(pid);
+    reading.files = 0;
+    reading.sockets = 0;
+    for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        if (QFile::symLinkTarget(folder + fd).contains(QLatin1String("socket:[")))
+            ++reading.sockets;
+        else
+            ++reading.files;
     }
-    return -1;
+    return reading;
 }
 
-void KcMemorySampler::sample()
+void KcResourceSampler::sample()
 {
     const qint64 now = m_clock.elapsed();
     m_lastSampleMs = now;
     for (Followed& followed : m_followed) {
         const qint64 pid = followed.pid();
-        const qint64 kb = pid > 0 ? residentKb(pid) : -1;
-        const qint64 current = kb >= 0 ? pid : 0;
+        const Reading reading = pid > 0 ? read(pid) : Reading();
+        const qint64 current = reading.memoryKb >= 0 ? pid : 0;
         if (current != followed.lastPid) {
             if (followed.lastPid != 0)
                 m_changes.append(QStringLiteral("%1: pid %2 ended after %3 s%4")
@@ -64,14 +84,14 @@ void KcMemorySampler::sample()
             continue;
         for (int i = m_lives.size() - 1; i >= 0; --i) {
             if (m_lives[i].name == followed.name && m_lives[i].pid == current) {
-                m_lives[i].samples.append(Sample{now, kb});
+                m_lives[i].samples.append(Sample{now, reading});
                 break;
             }
         }
     }
 }
 
-int KcMemorySampler::changesOf(const QString& name) const
+int KcResourceSampler::changesOf(const QString& name) const
 {
     int count = 0;
     for (const QString& change : m_changes)
@@ -79,7 +99,7 @@ int KcMemorySampler::changesOf(const QString& name) const
     return count;
 }
 
-QList<KcMemorySampler::Growth> KcMemorySampler::growth() const
+QList<KcResourceSampler::Growth> KcResourceSampler::growth() const
 {
     const qint64 runEnd = m_lastSampleMs;
     QList<Growth> list;
@@ -92,17 +112,28 @@ QList<KcMemorySampler::Growth> KcMemorySampler::growth() const
         const qint64 from = ownLife ? life.samples.first().atMs : 0;
         const qint64 to = ownLife ? life.samples.last().atMs : runEnd;
         const qint64 fifth = (to - from) / 5;
-        QList<qint64> first;
-        QList<qint64> last;
+        QList<qint64> memory[2];
+        QList<qint64> threads[2];
+        QList<qint64> files[2];
+        QList<qint64> sockets[2];
         for (const Sample& sample : life.samples) {
+            int part = -1;
             if (sample.atMs > from + fifth && sample.atMs <= from + 2 * fifth)
-                first.append(sample.kb);
+                part = 0;
             else if (sample.atMs >= to - fifth)
-                last.append(sample.kb);
+                part = 1;
+            if (part < 0)
+                continue;
+            memory[part].append(sample.reading.memoryKb);
+            threads[part].append(sample.reading.threads);
+            files[part].append(sample.reading.files);
+            sockets[part].append(sample.reading.sockets);
         }
-        if (first.size() < 2 || last.size() < 2)
+        if (memory[0].size() < 2 || memory[1].size() < 2)
             continue;
-        list.append(Growth{life.name, life.pid, meanKb(first), meanKb(last), ownLife});
+        list.append(Growth{life.name, life.pid, ownLife, {mean(memory[0]), mean(memory[1])},
+                           {mean(threads[0]), mean(threads[1])}, {mean(files[0]), mean(files[1])},
+                           {mean(sockets[0]), mean(sockets[1])}});
     }
     return list;
 }
