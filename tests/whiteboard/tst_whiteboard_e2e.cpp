@@ -737,9 +737,17 @@ void TstWhiteboardE2e::bogusAnnouncementHidesNoStroke()
 {
     KcRawMqttClient stranger(m_broker.host(), m_broker.port());
     QCOMPARE(stranger.connect(QString(), QString()), KcRawMqttClient::Success);
+    QSignalSpy announced(m_relayB.get(), &KcWebDataCommunite::sigIndexUpdate);
     const int published = stranger.publish(m_room, QByteArray::number(std::numeric_limits<qint64>::max()));
     QVERIFY(published == KcRawMqttClient::Success || published == KcRawMqttClient::NoMatchingSubscribers);
-    QTRY_COMPARE_WITH_TIMEOUT(m_centreB->newestSequence(), std::numeric_limits<qint64>::max(), WaitMs);
+    const auto heard = [&announced] {
+        for (const QList<QVariant>& arguments : announced) {
+            if (arguments.first().toLongLong() == std::numeric_limits<qint64>::max())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heard(), WaitMs);
 
     QStringList sent;
     for (int i = 1; i <= 5; ++i) {
