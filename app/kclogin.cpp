@@ -317,13 +317,20 @@ void KcLogin::sltImResult(const QJsonObject& result)
     using namespace KcIMConstants;
     if (result.value(QLatin1String(KeyRequestType)).toString() != QLatin1String(RequestLogin))
         return;
-    connectIm(false);
     m_requestTimer.stop();
     if (!result.value(QLatin1String(KeySuccess)).toBool()) {
-        qWarning() << "KcLogin: the IM login failed, code" << result.value(QLatin1String(KeyErrorCode)).toInt();
+        const int code = result.value(QLatin1String(KeyErrorCode)).toInt();
+        qWarning() << "KcLogin: the IM login failed, code" << code;
         showFailure(QString());
+        // The broker could not be reached (it may be restarting): the IM client keeps trying, and
+        // its later success goes on with the chain as a retry would.
+        if (code != CodeNetworkError)
+            connectIm(false);
         return;
     }
+    connectIm(false);
+    if (m_prepareWidget && m_prepareWidget->isVisible())
+        m_prepareWidget->showWidget(KcPrepareAppWidget::DIALOG_PREPARE);
     startVersionCheck();
 }
 

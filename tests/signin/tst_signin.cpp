@@ -26,6 +26,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -163,6 +164,7 @@ private slots:
     void chain_hostileReply();
     void chain_refusedImSignatureOffersRetryAndQuit();
     void chain_imLoginFailureHoldsHome();
+    void chain_imLoginGoesOnWhenTheBrokerIsBack();
     void chain_userCloseAfterSuccessKeepsRunning();
     void chain_silentServerHitsGuard();
     void commonLogin_firstStateSignedInElsewhere();
@@ -519,6 +521,33 @@ void tst_SignIn::chain_imLoginFailureHoldsHome()
     // With the broker back, retry signs in.
     QCoreApplication::instance()->setProperty("IMBrokerPort", m_broker.port());
     buttonWithId(login.prepareWidget(), "ID_BUTTON_UPDATE")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QVERIFY(KcIM::getInstance()->isConnected());
+}
+
+// The broker restarting while the classroom starts: the failure page shows, and once the IM
+// client reaches the broker the chain goes on by itself, as a retry would.
+void tst_SignIn::chain_imLoginGoesOnWhenTheBrokerIsBack()
+{
+    QVERIFY(KcDeviceInfoFile::write(SpeakerDevice, "demo"));
+    KcMosquitto restarting;
+    QVERIFY2(restarting.start(), qPrintable(restarting.errorString()));
+    const quint16 port = restarting.port();
+    restarting.stop();
+    QCoreApplication::instance()->setProperty("IMBrokerPort", port);
+    const auto restore = qScopeGuard([this] { QCoreApplication::instance()->setProperty("IMBrokerPort", m_broker.port()); });
+
+    KcLogin login;
+    QSignalSpy done(&login, &KcLogin::sigLoginSucessed);
+    login.startLogin(m_network);
+    verifyFailurePage(login.prepareWidget(), QObject::tr("ID_SCENARIO_SPEAKER_NETWORKERROR"), "signin-broker-restarting.png");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(done.count(), 0);
+
+    QVERIFY2(restarting.start(), qPrintable(restarting.errorString()));
+    QCOMPARE(restarting.port(), port);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(0).toBool(), true);
     QVERIFY(KcIM::getInstance()->isConnected());
