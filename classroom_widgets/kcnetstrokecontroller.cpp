@@ -26,6 +26,11 @@ using namespace KcStrokeCommandConstants;
 
 namespace {
 
+// Commands waiting for their stroke's start: at most this many strokes, each with at most this
+// many commands (a long stroke of a fast pen); beyond, the oldest stroke's are dropped.
+constexpr int MaxWaitingStrokes = 64;
+constexpr int MaxWaitingCommands = 8192;
+
 // Shared by every controller of the process; cleared when that canvas is destroyed.
 IKcCanvas* g_canvas = nullptr;
 QObject* g_canvasObject = nullptr;
@@ -247,8 +252,67 @@ void KcNetStrokeController::dispatch(const QJsonObject& command, double widthSca
     else if (IKcModule* module = replayModule(type, key)) {
         const QPointF point(command.value(QLatin1String(KeyX)).toDouble() * widthScale,
                             command.value(QLatin1String(KeyY)).toDouble() * heightScale);
+        const bool down = type == QLatin1String(TypeDown);
         if (replayPoint(module, type, command, point, key))
             endStroke(key);
+        if (down) {
+            m_begun.insert(key);
+            replayWaiting(key);
+        }
+    } else if (type != QLatin1String(TypeDown) && !waitForStart(key, command, widthScale, heightScale)
+               && !m_replayingHistory) {
+        qWarning().noquote() << QStringLiteral("KcNetStrokeController: \"%1\" of stroke %2,%3, which is no longer drawn; dropped")
+                                        .arg(type)
+                                        .arg(key.first)
+                                        .arg(key.second);
+    }
+}
+
+bool KcNetStrokeController::waitForStart(const StrokeKey& key, const QJsonObject& command, double widthScale,
+                                         double heightScale)
+{
+    if (m_replayingHistory || m_begun.contains(key) || !g_canvas)
+        return false;
+    auto waiting = m_waiting.find(key);
+    if (waiting == m_waiting.end()) {
+        qInfo().noquote() << QStringLiteral("KcNetStrokeController: stroke %1,%2 came before its start; it waits for it")
+                                     .arg(key.first)
+                                     .arg(key.second);
+        if (m_waitingOrder.size() >= MaxWaitingStrokes) {
+            const StrokeKey oldest = m_waitingOrder.takeFirst();
+            qWarning().noquote() << QStringLiteral("KcNetStrokeController: the start of stroke %1,%2 never came; its %3 command(s) dropped")
+                                            .arg(oldest.first)
+                                            .arg(oldest.second)
+                                            .arg(m_waiting.value(oldest).size());
+            m_waiting.remove(oldest);
+        }
+        waiting = m_waiting.insert(key, {});
+        m_waitingOrder.append(key);
+    }
+    if (waiting->size() < MaxWaitingCommands)
+        waiting->append(WaitingCommand{command, widthScale, heightScale});
+    return true;
+}
+
+void KcNetStrokeController::replayWaiting(const StrokeKey& key)
+{
+    if (!m_waiting.contains(key))
+        return;
+    const QVector<WaitingCommand> waiting = m_waiting.take(key);
+    m_waitingOrder.removeAll(key);
+    for (const WaitingCommand& entry : waiting)
+        dispatch(entry.command, entry.widthScale, entry.heightScale);
+}
+
+void KcNetStrokeController::forgetWaiting(const std::function<bool(const StrokeKey&)>& matches)
+{
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (matches(it.key())) {
+            m_waitingOrder.removeAll(it.key());
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -330,6 +394,7 @@ void KcNetStrokeController::endStroke(const StrokeKey& key)
 
 void KcNetStrokeController::deleteStroke(int uid, int oid)
 {
+    forgetWaiting([uid, oid](const StrokeKey& key) { return key == StrokeKey(uid, oid); });
     IKcCanvasPage* page = g_canvas ? g_canvas->currentPage() : nullptr;
     if (!page)
         return;
@@ -365,6 +430,7 @@ void KcNetStrokeController::dropDrawnStrokes(const QList<IKcCanvasItem*>& onPage
 
 void KcNetStrokeController::deleteAll()
 {
+    forgetWaiting([](const StrokeKey&) { return true; });
     IKcCanvasPage* page = g_canvas ? g_canvas->currentPage() : nullptr;
     if (!page)
         return;
@@ -387,6 +453,7 @@ void KcNetStrokeController::deleteOwn(int uid)
 
 void KcNetStrokeController::clearByAuthor(int uid, bool others)
 {
+    forgetWaiting([uid, others](const StrokeKey& key) { return (key.first != uid) == others; });
     IKcCanvasPage* page = g_canvas ? g_canvas->currentPage() : nullptr;
     if (!page)
         return;
@@ -414,6 +481,9 @@ void KcNetStrokeController::forgetCanvas(QObject* canvasObject)
     qDeleteAll(m_openStrokes);
     m_openStrokes.clear();
     m_drawing.clear();
+    m_waiting.clear();
+    m_waitingOrder.clear();
+    m_begun.clear();
     if (g_canvasObject == canvasObject) {
         g_canvas = nullptr;
         g_canvasObject = nullptr;

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <functional>
+
 class IKcCanvasItem;
 class IKcModule;
 class IKcPlugin;
@@ -63,6 +65,14 @@ private:
     bool replayPoint(IKcModule* module, const QString& type, const QJsonObject& command, const QPointF& point,
                      const StrokeKey& key);
     void endStroke(const StrokeKey& key);
+    // Live, a stroke's later commands can come before its "D" (a batch stored late is fetched
+    // after the one stored next): they wait here for it. False when the stroke was begun before
+    // (its later commands are late, not early) or it is a history, whose commands of shown
+    // strokes are dropped on purpose.
+    bool waitForStart(const StrokeKey& key, const QJsonObject& command, double widthScale, double heightScale);
+    // After the stroke's "D": replays what waited for it.
+    void replayWaiting(const StrokeKey& key);
+    void forgetWaiting(const std::function<bool(const StrokeKey&)>& matches);
     void deleteStroke(int uid, int oid);
     // Drops the listed items from the drawing table and frees the half-drawn strokes that match.
     template<typename Match>
@@ -78,6 +88,18 @@ private:
     KcEventCenterWrapper m_sender;
     QMap<StrokeKey, IKcModule*> m_openStrokes;
     QMap<IKcCanvasItem*, StrokeKey> m_drawing;
+    // Every stroke whose "D" was replayed here.
+    QSet<StrokeKey> m_begun;
+    // Commands of strokes whose "D" has not come yet, each with its batch's scale factors, oldest
+    // stroke first.
+    struct WaitingCommand
+    {
+        QJsonObject command;
+        double widthScale = 0;
+        double heightScale = 0;
+    };
+    QMap<StrokeKey, QVector<WaitingCommand>> m_waiting;
+    QVector<StrokeKey> m_waitingOrder;
     // While a history is replayed: the strokes the page showed before it, read at its first "D".
     bool m_replayingHistory = false;
     bool m_shownStrokesRead = false;

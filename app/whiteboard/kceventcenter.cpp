@@ -340,8 +340,13 @@ void KcEventCenter::slotWebDataReady(bool isRetSuccess)
                                     << ": the announcement is not followed";
             m_newestSeq = m_currentSeq;
         }
+        m_failedFetchWaitMs = 0;
     } else {
-        qCInfo(lcWhiteboard) << "a whiteboard fetch failed; the range is asked for again";
+        // Not at the next poll: a service that is down would be asked twenty times a second.
+        m_failedFetchWaitMs = m_failedFetchWaitMs == 0 ? FailedFetchFirstWaitMs
+                                                       : qMin(2 * m_failedFetchWaitMs, FailedFetchMaxWaitMs);
+        m_failedFetchClock.start();
+        qCInfo(lcWhiteboard) << "a whiteboard fetch failed; the range is asked for again in" << m_failedFetchWaitMs << "ms";
         // A failed catch-up is still owed.
         m_catchUpPending = m_catchUpPending || m_catchUpInFlight;
         // A later poll would start at the current number: the whole room is asked for again.
@@ -383,6 +388,8 @@ void KcEventCenter::updateData(bool isUpdate)
         return;
     }
     if (!s_webData || !m_netCanvasOpen)
+        return;
+    if (m_failedFetchWaitMs > 0 && m_failedFetchClock.elapsed() < m_failedFetchWaitMs)
         return;
     if (!canvasSized()) {
         if (!m_waitingForCanvasSize)

@@ -136,6 +136,9 @@ private:
     int m_missingFirstWaitMs = KcEventCenterConstants::MissingFirstWaitMs;
     int m_missingWaitMs = KcEventCenterConstants::MissingFirstWaitMs;
     QElapsedTimer m_missingClock;
+    // After failed fetches: how long the next one waits (0: no failure since the last success).
+    int m_failedFetchWaitMs = 0;
+    QElapsedTimer m_failedFetchClock;
     QTimer m_pollTimer;
     KcSendManager* m_sendManager = nullptr;
     KcReceiveManager* m_receiveManager = nullptr;

@@ -7,6 +7,10 @@ constexpr int PollIntervalMs = 50;
 // Missing numbers are asked for again after this wait, doubled each time up to the maximum.
 constexpr int MissingFirstWaitMs = 500;
 constexpr int MissingMaxWaitMs = 16000;
+// After a failed fetch (the service unreachable) the next waits this long, doubled after each
+// further failure up to the maximum, instead of the next poll.
+constexpr int FailedFetchFirstWaitMs = 250;
+constexpr int FailedFetchMaxWaitMs = 4000;
 
 // Application properties read for the envelopes and the scale factors.
 constexpr char PropertyUid[] = "uid";

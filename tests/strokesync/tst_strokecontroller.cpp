@@ -238,6 +238,21 @@ void TstStrokeController::replay_data()
                                                        << "V1:8,1 #ff0000ff 9,9 9,8 | V1:8,1 #ff0000ff 9,9 9,8";
     QTest::newRow("a history draws a deleted stroke")
         << QStringList{stroke8, batch({"dels 8 1"}), "history:" + stroke8} << "V1:8,1 #ff0000ff 9,9 9,8";
+    // A batch stored late is fetched after the one stored next: a stroke's later commands can
+    // come before its start.
+    const QString strokeEnd = batch({"M 7 3 2 2", "U 7 3 3 3"}, R"("widthScale":2,"heightScale":2)");
+    QTest::newRow("later commands wait for their start, with their own factors")
+        << QStringList{strokeEnd, stroke8, batch({"D 7 3 1 1 ff0000"})}
+        << "V1:8,1 #ff0000ff 9,9 9,8 | V1:7,3 #ffff0000 1,1 4,4 6,6";
+    QTest::newRow("a history's start brings what waited")
+        << QStringList{strokeEnd, "history:" + batch({"D 7 3 1 1 ff0000", "M 7 3 2 2", "U 7 3 3 3"})}
+        << "V1:7,3 #ffff0000 1,1 4,4 6,6";
+    QTest::newRow("late commands of a finished stroke are dropped")
+        << QStringList{batch({"D 7 3 1 1 ff0000", "U 7 3 2 2"}), batch({"M 7 3 5 5", "U 7 3 6 6"})}
+        << "V1:7,3 #ffff0000 1,1 2,2";
+    QTest::newRow("del_as forgets what waited")
+        << QStringList{strokeEnd, batch({"del_as"}), batch({"D 7 3 1 1 ff0000"}), batch({"U 7 3 8 8"})}
+        << "V1:7,3 #ffff0000 1,1 8,8";
     QTest::newRow("a second D, dels of it, then del_as")
         << QStringList{batch({"D 7 3 1 1 ff0000", "D 7 3 5 5 ff0000", "dels 7 3", "del_as"}), stroke8}
         << "V1:8,1 #ff0000ff 9,9 9,8";

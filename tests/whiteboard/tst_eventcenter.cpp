@@ -98,10 +98,20 @@ private slots:
     void serviceNumberingAnewIsFollowed();
     void ownBatchesOfTheProgramBeforeReachTheNewOne();
     void fetchWaitsForTheCanvasSize();
+    void failedFetchesWaitLonger();
 
 private:
     // One poll step of the 50 ms timer, run by hand.
     void poll() { m_centre->slotReceiveTimerOut(); }
+    // After one failed fetch: the next poll asks nothing, one after the first wait does.
+    void pollAfterFailure()
+    {
+        const int before = m_relay->requests.size();
+        poll();
+        QCOMPARE(m_relay->requests.size(), before);
+        QTest::qWait(KcEventCenterConstants::FailedFetchFirstWaitMs + 20);
+        poll();
+    }
 
     KcTestRoots m_roots;
     ScriptedRelay* m_relay = nullptr;
@@ -219,7 +229,7 @@ void TstEventCenter::pollFetchesAnnouncedRanges()
     // A failed fetch keeps the current number: the same range is asked again.
     QVERIFY(m_relay->answer(false));
     QCOMPARE(m_centre->currentSequence(), 3);
-    poll();
+    pollAfterFailure();
     QCOMPARE(m_relay->requests.last(), Range(3, 5));
     QVERIFY(m_relay->answer(true));
     QCOMPARE(m_centre->currentSequence(), 5);
@@ -258,7 +268,7 @@ void TstEventCenter::historyAndReconnect()
     // A failed history fetch leaves the flag: the next successful fetch, a poll, brings own strokes.
     QVERIFY(m_relay->answer(false));
     QVERIFY(m_centre->receiveManager()->history());
-    poll();
+    pollAfterFailure();
     QCOMPARE(m_relay->requests.last(), Range(0, 1));
     QVERIFY(m_relay->answer(true));
     QVERIFY(!m_centre->receiveManager()->history());
@@ -452,7 +462,7 @@ void TstEventCenter::subscriptionFetchesWhatWasMissed()
     QCOMPARE(m_relay->requests.last(), Range(2, -1));
     // A failed catch-up is asked again.
     QVERIFY(m_relay->answer(false));
-    poll();
+    pollAfterFailure();
     QCOMPARE(m_relay->requests.last(), Range(2, -1));
     QVERIFY(m_relay->answer(true));
     QTRY_COMPARE(m_centre->currentSequence(), 3);
@@ -567,7 +577,7 @@ void TstEventCenter::restartedCanvasGetsTheWholeRoom()
         m_centre->requestHistoryData();
     if (failFirst) {
         QVERIFY(m_relay->answer(false));
-        poll();
+        pollAfterFailure();
     }
     QCOMPARE(m_relay->requests.mid(before), fetches);
     QVERIFY(m_relay->answer(true));
@@ -678,7 +688,8 @@ void TstEventCenter::announcementBeyondTheRoomIsNotFollowed()
     }
     QCOMPARE(m_centre->currentSequence(), 6);
     QStringList oids;
-    for (const QByteArray& record : waitForRecords(6))
+    // One record per fetch: the bogus number's fetch brought only "a" again, an empty record.
+    for (const QByteArray& record : waitForRecords(7))
         oids += oidsOf(record);
     QCOMPARE(oids, expected);
 }
@@ -795,6 +806,35 @@ void TstEventCenter::fetchWaitsForTheCanvasSize()
     const QList<QByteArray> records = waitForRecords(1);
     QCOMPARE(records.size(), 1);
     QCOMPARE(batchesOf(records.first()).first().toObject().value("widthScale").toDouble(), double(float(LocalWidth / 1000)));
+}
+
+// A service that is down is not asked at every poll: each failure doubles the wait before the
+// next fetch, and a success ends the waits.
+void TstEventCenter::failedFetchesWaitLonger()
+{
+    using namespace KcEventCenterConstants;
+    m_centre->setNetCanvasOpen(true);
+    m_relay->publish(1, message({envelope(RemoteUid, "a")}));
+    poll();
+    QCOMPARE(m_relay->requests.size(), 1);
+    QVERIFY(m_relay->answer(false));
+    pollAfterFailure();
+    QCOMPARE(m_relay->requests.size(), 2);
+    QVERIFY(m_relay->answer(false));
+    // The second wait is twice the first.
+    QTest::qWait(FailedFetchFirstWaitMs + 20);
+    poll();
+    QCOMPARE(m_relay->requests.size(), 2);
+    QTest::qWait(FailedFetchFirstWaitMs + 20);
+    poll();
+    QCOMPARE(m_relay->requests.size(), 3);
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 1);
+    m_relay->publish(2, message({envelope(RemoteUid, "b")}));
+    poll();
+    QCOMPARE(m_relay->requests.size(), 4);
+    QVERIFY(m_relay->answer(true));
+    QTRY_COMPARE(m_centre->currentSequence(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstEventCenter)

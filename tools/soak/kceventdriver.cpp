@@ -108,8 +108,13 @@ KcEventDriver::Expected KcEventDriver::expectedOf(Kind kind) const
     return {};
 }
 
-bool KcEventDriver::press(Kind kind)
+KcEventDriver::Press KcEventDriver::press(Kind kind)
 {
+    const auto pressed = [](const QJsonObject& answer) {
+        if (answer.value("ok") != QJsonValue(true))
+            return Press::Missing;
+        return answer.value("enabled") == QJsonValue(false) ? Press::Disabled : Press::Pressed;
+    };
     switch (kind) {
     case Kind::HandUp:
     case Kind::HandDown:
@@ -120,10 +125,9 @@ bool KcEventDriver::press(Kind kind)
         const KcProbeClient& probe = handOf(kind).process->probe();
         const QJsonObject hand = clickRequest(ListenerWindow, HandButton);
         for (int presses = 0;; ++presses) {
-            if (probe.ask(hand).value("ok") == QJsonValue(true))
-                return true;
-            if (presses == 2)
-                return false;
+            const Press result = pressed(probe.ask(hand));
+            if (result != Press::Missing || presses == 2)
+                return result;
             probe.ask(QJsonObject{{"cmd", "click"}, {"window", ListenerWindow}, {"name", ListenerWindowSurface}});
         }
     }
@@ -131,15 +135,17 @@ bool KcEventDriver::press(Kind kind)
         // The panel hides itself after a while; its tiles are read once it shows.
         KcLessonProbes::showPanel(*m_speaker);
         const int tile = panelTileOf(m_speaker, m_listeners.first().uid);
-        return tile >= 0 && KcSpeakerPanel::click(m_speaker->probe(), QJsonObject{{"name", ListenerTile}, {"index", tile}});
+        return tile >= 0 && KcSpeakerPanel::click(m_speaker->probe(), QJsonObject{{"name", ListenerTile}, {"index", tile}})
+                       ? Press::Pressed
+                       : Press::Missing;
     }
     case Kind::Mute:
     case Kind::Unmute:
-        return m_speaker->probe().ask(clickRequest(InteractionWindow, AudioButton)).value("ok") == QJsonValue(true);
+        return pressed(m_speaker->probe().ask(clickRequest(InteractionWindow, AudioButton)));
     case Kind::EndInteraction:
-        return m_speaker->probe().ask(clickRequest(InteractionWindow, CloseButton)).value("ok") == QJsonValue(true);
+        return pressed(m_speaker->probe().ask(clickRequest(InteractionWindow, CloseButton)));
     }
-    return false;
+    return Press::Missing;
 }
 
 bool KcEventDriver::shownAtReceiver(Kind kind) const
@@ -190,17 +196,27 @@ void KcEventDriver::finish()
         m_actions.last().shown = shownAtReceiver(m_lastKind);
 }
 
-void KcEventDriver::step()
+bool KcEventDriver::step(bool force)
 {
-    finish();
-    const Kind kind = static_cast<Kind>(m_next++ % KindCount);
+    const Kind kind = static_cast<Kind>(m_next % KindCount);
+    const qint64 atMs = QDateTime::currentMSecsSinceEpoch();
+    // Checked before the press, which a disabled control ignores.
+    const bool pressedBefore = !m_actions.isEmpty() && m_actions.last().pressed;
+    const bool shownBefore = pressedBefore && shownAtReceiver(m_lastKind);
+    const Press result = press(kind);
+    if (result == Press::Disabled && !force)
+        return false;
+    if (pressedBefore)
+        m_actions.last().shown = shownBefore;
+    ++m_next;
     Action action;
     action.name = nameOf(kind);
     action.expected = expectedOf(kind);
-    action.atMs = QDateTime::currentMSecsSinceEpoch();
-    action.pressed = press(kind);
+    action.atMs = atMs;
+    action.pressed = result == Press::Pressed;
     m_actions.append(action);
     m_lastKind = kind;
+    return true;
 }
 
 QStringList KcEventDriver::finalStateDifferences() const

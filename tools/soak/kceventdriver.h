@@ -44,8 +44,11 @@ public:
     // Whether the next action's control can be used now: a listener's hand button is off while its
     // classroom finds the back end unreachable, as for a person.
     bool ready() const;
-    // Checks the previous action at its receiver, then performs the next one.
-    void step();
+    // Checks the previous action at its receiver, then performs the next one. False, with nothing
+    // done, when its control turned unusable since ready() said it was (a listener's classroom
+    // just found the back end gone): a press on it would do nothing. With force the press is
+    // recorded anyway, as one whose control was not there.
+    bool step(bool force = false);
     // Checks the last action at its receiver.
     void finish();
     // Whether the next action begins a round: every hand down, no interaction open.
@@ -58,8 +61,9 @@ public:
 
 private:
     enum class Kind { HandUp, HandDown, BeginInteraction, Mute, Unmute, EndInteraction, SecondHandUp, SecondHandDown };
+    enum class Press { Pressed, Disabled, Missing };
 
-    bool press(Kind kind);
+    Press press(Kind kind);
     bool shownAtReceiver(Kind kind) const;
     Expected expectedOf(Kind kind) const;
     const Listener& handOf(Kind kind) const;

@@ -77,7 +77,7 @@ void KcResourceSampler::sample()
                                          .arg(now / 1000)
                                          .arg(current ? QStringLiteral(", now pid %1").arg(current) : QString()));
             if (current != 0)
-                m_lives.append(Life{followed.name, current, m_starting, {}});
+                m_lives.append(Life{followed.name, current, m_starting, -1, {}});
             followed.lastPid = current;
         }
         if (current == 0)
@@ -87,6 +87,16 @@ void KcResourceSampler::sample()
                 m_lives[i].samples.append(Sample{now, reading});
                 break;
             }
+        }
+    }
+}
+
+void KcResourceSampler::settle(const QString& name)
+{
+    for (int i = m_lives.size() - 1; i >= 0; --i) {
+        if (m_lives[i].name == name) {
+            m_lives[i].settledAtMs = m_clock.elapsed();
+            return;
         }
     }
 }
@@ -106,11 +116,11 @@ QList<KcResourceSampler::Growth> KcResourceSampler::growth() const
     for (const Life& life : m_lives) {
         if (life.samples.size() < 4)
             continue;
-        // A process there from the start is measured over the run's fifths; one started later
-        // over its own life's.
-        const bool ownLife = !life.fromStart;
-        const qint64 from = ownLife ? life.samples.first().atMs : 0;
-        const qint64 to = ownLife ? life.samples.last().atMs : runEnd;
+        // A process there from the start to the end is measured over the run's fifths; one started
+        // later or ended before the end (a fault's) over its own life's.
+        const qint64 from = life.fromStart ? 0 : life.settledAtMs >= 0 ? life.settledAtMs : life.samples.first().atMs;
+        const qint64 to = life.samples.last().atMs;
+        const bool ownLife = !life.fromStart || to < runEnd;
         const qint64 fifth = (to - from) / 5;
         QList<qint64> memory[2];
         QList<qint64> threads[2];
@@ -131,7 +141,7 @@ QList<KcResourceSampler::Growth> KcResourceSampler::growth() const
         }
         if (memory[0].size() < 2 || memory[1].size() < 2)
             continue;
-        list.append(Growth{life.name, life.pid, ownLife, {mean(memory[0]), mean(memory[1])},
+        list.append(Growth{life.name, life.pid, ownLife, to - from, {mean(memory[0]), mean(memory[1])},
                            {mean(threads[0]), mean(threads[1])}, {mean(files[0]), mean(files[1])},
                            {mean(sockets[0]), mean(sockets[1])}});
     }

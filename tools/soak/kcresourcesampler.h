@@ -26,7 +26,8 @@ public:
     {
         QString name;
         qint64 pid = 0;
-        bool ownLife = false; // the process started during the run: the fifths are of its own life
+        bool ownLife = false; // the process started or ended during the run: the fifths are of its own life
+        qint64 lifeMs = 0;    // how long it was sampled (from the run's start when it was there then)
         Means memoryKb;
         Means threads;
         Means files;
@@ -36,9 +37,12 @@ public:
     void follow(const QString& name, std::function<qint64()> pid);
     void start();
     void sample();
+    // The current process of that name, started during the run, has come through its start-up
+    // (back in the lesson): its fifths begin here rather than at its first sample.
+    void settle(const QString& name);
 
     // Per process seen with at least two samples in the second and the last fifth of the sampled
-    // time.
+    // time (its own life's, when it started or ended during the run).
     QList<Growth> growth() const;
     // "name: pid a ended, pid b" lines for every change of pid or a process gone.
     QStringList pidChanges() const { return m_changes; }
@@ -65,6 +69,7 @@ private:
         QString name;
         qint64 pid = 0;
         bool fromStart = false; // there when the sampling started
+        qint64 settledAtMs = -1; // see settle()
         QList<Sample> samples;
     };
     struct Followed

@@ -33,6 +33,9 @@ inline constexpr int DrainPollMs = 2000;
 // How far a replayed stroke's centre may lie from where its points, scaled, put it.
 inline constexpr double CentreTolerance = 8;
 
+// A process that lived a shorter time (started or killed by a fault) is shown, not judged: its
+// fifths are its start-up.
+inline constexpr int MinJudgedLifeMs = 60000;
 // Resident memory may grow by less than this between the second and the last fifth of the run.
 inline constexpr double MemoryGrowthLimit = 0.10;
 // Open files and threads may grow by at most this between the second and the last fifth: a few

@@ -75,12 +75,14 @@ void KcSoakReport::checkStrokes(const KcStrokeDriver& drawer, const KcCanvasPage
         const QPointF expected(stored.center().x() * sx, stored.center().y() * sy);
         const QPointF actual = page.geometry(drawn.key).center();
         if (!sized || qAbs(actual.x() - expected.x()) > KcSoak::CentreTolerance || qAbs(actual.y() - expected.y()) > KcSoak::CentreTolerance) {
-            details.append(QStringLiteral("%1 is at (%2, %3), its points scaled at (%4, %5)")
+            details.append(QStringLiteral("%1 (drawn after %2 s) is at (%3, %4), its points scaled at (%5, %6); stored in %7")
                                    .arg(drawn.key)
+                                   .arg((drawn.atMs - startedAtMs) / 1000)
                                    .arg(actual.x(), 0, 'f', 1)
                                    .arg(actual.y(), 0, 'f', 1)
                                    .arg(expected.x(), 0, 'f', 1)
-                                   .arg(expected.y(), 0, 'f', 1));
+                                   .arg(expected.y(), 0, 'f', 1)
+                                   .arg(batches.strokeStorage(drawn.key).join(QStringLiteral("; "))));
             continue;
         }
         ++once;
@@ -212,12 +214,15 @@ void KcSoakReport::checkResources(const KcResourceSampler& sampler, const QStrin
     const QList<KcResourceSampler::Growth> growth = sampler.growth();
     QStringList figures;
     bool ok = true;
+    const auto longEnough = [](const KcResourceSampler::Growth& g) { return g.lifeMs >= KcSoak::MinJudgedLifeMs; };
     for (const QString& name : followed) {
-        const bool measured = std::any_of(growth.cbegin(), growth.cend(),
-                                          [&name](const KcResourceSampler::Growth& g) { return g.name == name; });
+        const bool measured = std::any_of(growth.cbegin(), growth.cend(), [&](const KcResourceSampler::Growth& g) {
+            return g.name == name && longEnough(g);
+        });
         if (!measured) {
             ok = false;
-            figures.append(name + QStringLiteral(": not measured (too few samples)"));
+            figures.append(name + QStringLiteral(": not measured (no life of %1 s with enough samples)")
+                                          .arg(KcSoak::MinJudgedLifeMs / 1000));
         }
     }
     const auto countHeld = [](const KcResourceSampler::Means& means) {
@@ -227,6 +232,16 @@ void KcSoakReport::checkResources(const KcResourceSampler& sampler, const QStrin
         return QStringLiteral("%1 -> %2").arg(means.first, 0, 'f', 1).arg(means.last, 0, 'f', 1);
     };
     for (const KcResourceSampler::Growth& g : growth) {
+        if (!longEnough(g)) {
+            figures.append(QStringLiteral("%1 (pid %2, lived %3 s: shown, not judged): memory %4 -> %5 MiB; threads %6; files %7; sockets %8")
+                                   .arg(g.name)
+                                   .arg(g.pid)
+                                   .arg(g.lifeMs / 1000)
+                                   .arg(g.memoryKb.first / 1024, 0, 'f', 1)
+                                   .arg(g.memoryKb.last / 1024, 0, 'f', 1)
+                                   .arg(count(g.threads), count(g.files), count(g.sockets)));
+            continue;
+        }
         const bool judged = !shownOnly.contains(g.name);
         const bool memoryHeld = g.memoryKb.ratio() < KcSoak::MemoryGrowthLimit;
         const bool countsHeld = countHeld(g.threads) && countHeld(g.files);

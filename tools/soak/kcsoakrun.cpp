@@ -313,9 +313,14 @@ void KcSoakRun::stepEvents()
     // unreachable) is waited for, though not for ever.
     if (!m_events->ready() && ++m_notReadySteps <= MaxNotReadySteps)
         return;
-    m_notReadySteps = 0;
     m_busy = true;
-    m_events->step();
+    if (!m_events->step(m_notReadySteps > MaxNotReadySteps)) {
+        // Its control turned unusable between the look and the press.
+        ++m_notReadySteps;
+        m_busy = false;
+        return;
+    }
+    m_notReadySteps = 0;
     const KcEventDriver::Action action = m_events->actions().last();
     if (!action.pressed)
         progress(QStringLiteral("\"%1\": its control was not there").arg(action.name));
@@ -361,6 +366,7 @@ void KcSoakRun::restartBackEnd()
         if (!m_faults->restartBackEnd(&error))
             m_faultErrors.append(error);
         progress(QStringLiteral("the back end started again on its port"));
+        settled({Services});
     });
 }
 
@@ -396,6 +402,7 @@ void KcSoakRun::reopenCanvas()
         m_speakerCanvasUp = true;
         m_listenerCanvasUp = true;
         progress(QStringLiteral("the whiteboard is open again on every canvas"));
+        settled({ListenerCanvas});
     });
 }
 
@@ -441,6 +448,15 @@ void KcSoakRun::restartSpeaker()
     m_listenerCanvasUp = true;
     m_speakerRestarting = false;
     progress(QStringLiteral("the speaker is back in the lesson after %1 s").arg((now() - from) / 1000));
+    settled({SpeakerClass, SpeakerCanvas});
+}
+
+void KcSoakRun::settled(const QStringList& names)
+{
+    // Sampled first, so that a process started since the last sample has its life to mark.
+    m_resources->sample();
+    for (const QString& name : names)
+        m_resources->settle(name);
 }
 
 void KcSoakRun::drain()

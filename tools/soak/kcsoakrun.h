@@ -54,6 +54,9 @@ private:
     void killCanvas();
     void reopenCanvas();
     void restartSpeaker();
+    // The named processes, started again by a fault, are back in the lesson: their resources are
+    // judged from here on.
+    void settled(const QStringList& names);
     void drain();
     void check();
     void endClass();

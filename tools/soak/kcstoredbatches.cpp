@@ -55,11 +55,13 @@ bool KcStoredBatches::load(const QString& serviceUrl, const QString& room, QStri
     for (auto it = data.begin(); it != data.end(); ++it)
         messages.insert(it.key().toLongLong(), it.value().toString());
     m_messageCount = messages.size();
-    for (const QString& message : qAsConst(messages)) {
-        for (const QJsonValue& value : QJsonDocument::fromJson(message.toUtf8()).array()) {
+    for (auto message = messages.cbegin(); message != messages.cend(); ++message) {
+        for (const QJsonValue& value : QJsonDocument::fromJson(message.value().toUtf8()).array()) {
             const QJsonObject envelope = value.toObject();
             const int sender = envelope.value("senderUid").toVariant().toInt();
-            m_localNums[sender].append(envelope.value("localNum").toVariant().toInt());
+            const int localNum = envelope.value("localNum").toVariant().toInt();
+            m_localNums[sender].append(localNum);
+            QHash<QString, QString> typesHere;
             m_canvasSizes.insert(sender, QSize(envelope.value("canvasWidth").toVariant().toInt(),
                                                envelope.value("canvasHeight").toVariant().toInt()));
             for (const QJsonValue& entry : envelope.value("strokeData").toObject().value("cmdarr").toArray()) {
@@ -68,12 +70,15 @@ bool KcStoredBatches::load(const QString& serviceUrl, const QString& room, QStri
                                             .arg(command.value("uid").toVariant().toLongLong())
                                             .arg(command.value("oid").toVariant().toLongLong());
                 m_types[key] += command.value("m_type").toString();
+                typesHere[key] += command.value("m_type").toString();
                 if (!command.value("x").isDouble() || !command.value("y").isDouble())
                     continue;
                 const QPointF point(command.value("x").toDouble(), command.value("y").toDouble());
                 QRectF& bounds = m_bounds[key];
                 bounds = bounds.isNull() ? QRectF(point, QSizeF(0.001, 0.001)) : bounds.united(QRectF(point, QSizeF(0.001, 0.001)));
             }
+            for (auto it = typesHere.cbegin(); it != typesHere.cend(); ++it)
+                m_storage[it.key()].append(QStringLiteral("%1 (%2 #%3): %4").arg(message.key()).arg(sender).arg(localNum).arg(it.value()));
         }
     }
     return true;

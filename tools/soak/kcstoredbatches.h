@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // The whiteboard batches the back end stored for one room, read from its "getmsg" route: per
 // sender the batch numbers it gave ("localNum"), the canvas size it reported, and the points of
@@ -25,11 +26,14 @@ public:
     // Whether the stroke's commands began ("D") and ended ("U").
     bool strokeComplete(const QString& key) const;
     int messageCount() const { return m_messageCount; }
+    // Where a stroke's commands are stored, for a report: "number (sender localNum): types" each.
+    QStringList strokeStorage(const QString& key) const { return m_storage.value(key); }
 
 private:
     QMap<int, QList<int>> m_localNums;
     QHash<int, QSize> m_canvasSizes;
     QHash<QString, QRectF> m_bounds;
     QHash<QString, QString> m_types; // the command types seen per stroke, in order
+    QHash<QString, QStringList> m_storage;
     int m_messageCount = 0;
 };
