@@ -12,96 +12,69 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QSharedMemory>
-#include <QSystemSemaphore>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kSegmentSize = 32;
-constexpr int kReadyIndex = 0; // first integer: 1 ready, 0 starting
-constexpr int kOwnerIndex = 1; // second integer: the owning process's id
 const char kAck[] = "ack";
 constexpr int kAckSize = 3;
 constexpr int kAckWaitMs = 1000;
 constexpr int kRetryDelayMs = 250;
 
-// The segment of this process, held until the process ends, and the lock guarding its content
-// against the reads of later starts (a native key gets no lock of its own from QSharedMemory).
-QSharedMemory s_segment;
-QSystemSemaphore s_segmentLock{QString()};
+// The lock of this process, held until the process ends: the kernel lets it go with the process,
+// however it ends. It and the state file lie in the user's private runtime folder, where no other
+// user can create or hold them.
+int s_lockFd = -1;
 
-QString segmentKey(const QString& socketName)
-{
-    return socketName + QStringLiteral("-shm");
-}
-
-QString lockKey(const QString& socketName)
+QString lockPath(const QString& socketName)
 {
     return socketName + QStringLiteral("-lock");
 }
 
-// Creates the segment and attaches s_segment to it. The system key is ftok() of the key file, which
-// keeps only the low 16 bits of its inode: "already exists" right after a failed attach means the
-// new key file maps onto another segment on the same file system (a live one, or one a killed
-// process left). The colliding file is moved aside, holding its inode, and the next one gets
-// another. The creating is done on a scratch object: after a failed create Qt refuses every later
-// attach or create of a native-key object, and s_segment lives as long as the process.
-bool createSegment(const QString& key, QString* reason)
+QString statePath(const QString& socketName)
 {
-    constexpr int kKeyAttempts = 8;
-    QStringList movedAside;
-    bool attached = false;
-    for (int attempt = 1; attempt <= kKeyAttempts && !attached; ++attempt) {
-        QSharedMemory creator;
-        creator.setNativeKey(key);
-        if (creator.create(kSegmentSize)) {
-            attached = s_segment.attach();
-            if (!attached)
-                *reason = s_segment.errorString();
-            break;
-        }
-        *reason = creator.errorString();
-        if (creator.error() != QSharedMemory::AlreadyExists)
-            break;
-        const QString aside = key + QStringLiteral(".taken-") + QString::number(attempt);
-        QFile::remove(aside);
-        if (QFile::rename(key, aside))
-            movedAside.append(aside);
-        else if (QFile::exists(key))
-            break;
-    }
-    for (const QString& path : qAsConst(movedAside))
-        QFile::remove(path);
-    return attached;
+    return socketName + QStringLiteral("-state");
 }
 
-struct SegmentRecord
+// What the instance holding the lock says of itself: whether it takes messages, and its id.
+struct StateRecord
 {
     int ready = 0;
     qint64 owner = 0;
 };
 
-SegmentRecord readRecord(const QSharedMemory& segment)
+StateRecord readState(const QString& socketName)
 {
-    SegmentRecord record;
-    const int* ints = static_cast<const int*>(segment.constData());
-    record.ready = ints[kReadyIndex];
-    record.owner = ints[kOwnerIndex];
+    StateRecord record;
+    QFile file(statePath(socketName));
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    const QList<QByteArray> fields = file.read(64).trimmed().split(' ');
+    if (fields.size() == 2) {
+        record.ready = fields.at(0).toInt();
+        record.owner = fields.at(1).toLongLong();
+    }
     return record;
 }
 
-void writeRecord(QSharedMemory& segment, int ready)
+bool writeState(const QString& socketName, int ready)
 {
-    int* ints = static_cast<int*>(segment.data());
-    std::memset(ints, 0, kSegmentSize);
-    ints[kReadyIndex] = ready;
-    ints[kOwnerIndex] = static_cast<int>(::getpid());
+    // Written whole and then renamed: a reader never sees half a record.
+    QSaveFile file(statePath(socketName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QByteArray::number(ready) + ' ' + QByteArray::number(qint64(::getpid())) + '\n');
+    return file.commit();
 }
 
 // True while the process that wrote the record still runs this program. A recorded id now used
@@ -125,26 +98,32 @@ bool ownerRuns(qint64 pid)
     return false; // ended, or killed and not yet reaped by its parent
 }
 
-class SemaphoreLocker
-{
-public:
-    explicit SemaphoreLocker(QSystemSemaphore& semaphore) : m_semaphore(semaphore)
-    {
-        m_locked = m_semaphore.acquire();
-        if (!m_locked)
-            qWarning("QtLocalPeer: cannot lock %s: %s", qUtf8Printable(m_semaphore.key()),
-                     qUtf8Printable(m_semaphore.errorString()));
-    }
-    ~SemaphoreLocker()
-    {
-        if (m_locked)
-            m_semaphore.release();
-    }
+enum class LockResult { Taken, HeldElsewhere, Unavailable };
 
-private:
-    QSystemSemaphore& m_semaphore;
-    bool m_locked = false;
-};
+// Takes the lock without waiting. A lock that cannot be taken at all (no folder, no file) is
+// reported: the program then starts as the first instance.
+LockResult takeLock(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qWarning("QtLocalPeer: cannot open the instance lock %s: %s", qUtf8Printable(path), std::strerror(errno));
+        return LockResult::Unavailable;
+    }
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        s_lockFd = fd;
+        return LockResult::Taken;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK)
+        return LockResult::HeldElsewhere;
+    qWarning("QtLocalPeer: cannot take the instance lock %s: %s", qUtf8Printable(path), std::strerror(error));
+    return LockResult::Unavailable;
+}
 
 } // namespace
 
@@ -157,7 +136,12 @@ QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
     detect();
 }
 
-QtLocalPeer::~QtLocalPeer() = default;
+QtLocalPeer::~QtLocalPeer()
+{
+    // A first instance that ends in order leaves no record behind; a killed one does.
+    if (!m_running && s_lockFd >= 0 && readState(m_socketName).owner == ::getpid())
+        QFile::remove(statePath(m_socketName));
+}
 
 QString QtLocalPeer::socketNameFor(const QString& appId)
 {
@@ -183,46 +167,24 @@ QString QtLocalPeer::socketNameFor(const QString& appId)
 
 void QtLocalPeer::detect()
 {
-    QSystemSemaphore detection(m_socketName, 1, QSystemSemaphore::Open);
-    const bool serialised = detection.acquire();
-    if (!serialised)
-        qWarning("QtLocalPeer: cannot serialise the start-up check: %s",
-                 qUtf8Printable(detection.errorString()));
-
-    s_segmentLock.setKey(lockKey(m_socketName), 1, QSystemSemaphore::Open);
-    s_segment.setNativeKey(segmentKey(m_socketName));
-
+    // Our first start takes the lock for good. A start that finds it held is a later one.
+    const LockResult lock = takeLock(lockPath(m_socketName));
+    if (lock == LockResult::HeldElsewhere) {
+        m_running = true;
+        return;
+    }
     bool staleOwner = false;
-    if (s_segment.attach()) {
-        SegmentRecord record;
-        {
-            SemaphoreLocker locker(s_segmentLock);
-            record = readRecord(s_segment);
-        }
-        if (ownerRuns(record.owner)) {
-            m_running = true;
-        } else {
-            // A killed instance leaves its segment behind; it must not lock the program out.
-            qWarning("QtLocalPeer: taking over the segment of an ended instance (pid %lld)",
-                     static_cast<long long>(record.owner));
-            // Its lock is left behind too: own it from now on, so it goes when this process ends.
-            s_segmentLock.setKey(lockKey(m_socketName), 1, QSystemSemaphore::Create);
-            SemaphoreLocker locker(s_segmentLock);
-            writeRecord(s_segment, 0);
+    if (lock == LockResult::Taken) {
+        const StateRecord before = readState(m_socketName);
+        // A killed instance leaves its record and socket file behind; the lock went with it.
+        if (before.owner > 0 && before.owner != ::getpid()) {
+            qWarning("QtLocalPeer: taking over from an ended instance (pid %lld)", static_cast<long long>(before.owner));
             staleOwner = true;
         }
-    } else if (QString reason; createSegment(segmentKey(m_socketName), &reason)) {
-        SemaphoreLocker locker(s_segmentLock);
-        writeRecord(s_segment, 0);
-    } else {
-        qWarning("QtLocalPeer: cannot create the instance segment: %s", qUtf8Printable(reason));
+        if (!writeState(m_socketName, 0))
+            qWarning("QtLocalPeer: cannot write the instance record %s", qUtf8Printable(statePath(m_socketName)));
     }
-
-    if (serialised)
-        detection.release();
-
-    if (!m_running)
-        listen(staleOwner);
+    listen(staleOwner);
 }
 
 void QtLocalPeer::listen(bool staleOwner)
@@ -233,7 +195,7 @@ void QtLocalPeer::listen(bool staleOwner)
         QLocalServer::removeServer(m_socketName);
     bool listening = m_server->listen(m_socketName);
     if (!listening && m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        // This process owns the segment, so nobody serves on a socket file that is left over.
+        // This process holds the lock, so nobody serves on a socket file that is left over.
         QLocalServer::removeServer(m_socketName);
         listening = m_server->listen(m_socketName);
     }
@@ -245,28 +207,17 @@ void QtLocalPeer::listen(bool staleOwner)
 
 void QtLocalPeer::setReady(bool ready)
 {
-    if (!s_segment.isAttached())
+    if (s_lockFd < 0 || m_running)
         return;
-    SemaphoreLocker locker(s_segmentLock);
-    writeRecord(s_segment, ready ? 1 : 0);
+    if (!writeState(m_socketName, ready ? 1 : 0))
+        qWarning("QtLocalPeer: cannot write the instance record %s", qUtf8Printable(statePath(m_socketName)));
 }
 
 bool QtLocalPeer::sendMessage(const QString& message, int timeout)
 {
-    {
-        QSharedMemory segment;
-        segment.setNativeKey(segmentKey(m_socketName));
-        if (!segment.attach())
-            return false;
-        SegmentRecord record;
-        {
-            SemaphoreLocker locker(s_segmentLock);
-            record = readRecord(segment);
-        }
-        segment.detach();
-        if (record.ready != 1 || !ownerRuns(record.owner))
-            return false;
-    }
+    const StateRecord record = readState(m_socketName);
+    if (record.ready != 1 || !ownerRuns(record.owner))
+        return false;
 
     QLocalSocket socket;
     bool connected = false;

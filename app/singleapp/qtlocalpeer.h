@@ -11,8 +11,8 @@ class QLocalSocket;
 class QTimer;
 
 // Finds out at construction whether another instance of the application runs on this user's
-// desktop (a shared segment in the runtime folder), and carries texts from later starts to the
-// first instance over a local socket.
+// desktop (a lock file in the user's private runtime folder, held by the first instance for its
+// whole life), and carries texts from later starts to the first instance over a local socket.
 class QtLocalPeer : public QObject
 {
     Q_OBJECT
@@ -25,14 +25,14 @@ public:
     explicit QtLocalPeer(QObject* parent = nullptr, const QString& appId = QString());
     ~QtLocalPeer() override;
 
-    // True when another living instance held the segment at construction.
+    // True when another living instance held the lock at construction.
     bool isClient() const { return m_running; }
 
     // Hands a text to the running instance; true when it answered "ack". Blocks up to about
     // twice the timeout; returns false at once when that instance is not ready yet.
     bool sendMessage(const QString& message, int timeout);
 
-    // Raises or lowers the ready flag of this process's segment.
+    // Raises or lowers the ready flag of this process's record.
     void setReady(bool ready);
 
     QString applicationId() const { return m_id; }

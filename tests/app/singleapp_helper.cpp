@@ -2,6 +2,11 @@
 //
 //   singleapp_helper <id> [--ready-after MS] [--no-ack] [--send TEXT] [--timeout MS]
 //                         [--app-folder DIR] [--translation QM]
+//   singleapp_helper --hold-semaphore <key> <marker file>
+//
+// --hold-semaphore plays another local user: it creates a System V semaphore of that key at 0
+// (where a lock of that name would block whoever waits on it), then the marker file, and keeps
+// the semaphore until its parent process ends.
 //
 // With --app-folder it logs as the program does, through the file log that DIR/version.ini
 // sets up; with --translation it installs that translation first, as the program's
@@ -18,13 +23,17 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QSystemSemaphore>
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +58,20 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: singleapp_helper <id> [options]\n");
         return 2;
+    }
+    if (argc == 4 && qstrcmp(argv[1], "--hold-semaphore") == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        QSystemSemaphore held(QString::fromLocal8Bit(argv[2]), 0, QSystemSemaphore::Create);
+        if (held.error() != QSystemSemaphore::NoError) {
+            std::fprintf(stderr, "cannot create the semaphore: %s\n", qPrintable(held.errorString()));
+            return 6;
+        }
+        QFile marker(QString::fromLocal8Bit(argv[3]));
+        if (!marker.open(QIODevice::WriteOnly))
+            return 7;
+        marker.close();
+        for (;;)
+            ::pause();
     }
     QtSingleApplication app(QString::fromLocal8Bit(argv[1]), argc, argv);
     const QStringList arguments = QCoreApplication::arguments();

@@ -12,10 +12,15 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +158,7 @@ private slots:
     void notReadyAnswersFalseAtOnce();
     void startsAtTheSameMoment();
     void killedInstanceDoesNotLockOut();
+    void anotherUserCannotHoldTheStart();
     void leftoverSocketFileDoesNotLockOut();
     void missingAckFailsTheHandOver();
     void stalledSenderDoesNotBlockOthers();
@@ -257,14 +263,63 @@ void TstSingleApp::killedInstanceDoesNotLockOut()
         QVERIFY(first->process().waitForFinished(5000));
     }
     QVERIFY(QFile::exists(QtLocalPeer::socketNameFor(id)));
-    QVERIFY(QFile::exists(QtLocalPeer::socketNameFor(id) + "-shm"));
+    QVERIFY(QFile::exists(QtLocalPeer::socketNameFor(id) + "-state"));
 
     auto next = startFirst(id);
     QVERIFY2(next->printed("ready"), qPrintable(next->output() + next->errors()));
     QVERIFY(next->printed("running=0"));
-    QVERIFY(next->errors().contains("taking over the segment of an ended instance"));
+    QVERIFY(next->errors().contains("taking over from an ended instance"));
     QVERIFY(runSecondStart(id, "x|1").startsWith("sent=1"));
     QTRY_COMPARE(next->messages(), QStringList{messageLine("x|1")});
+}
+
+// Another local user can create System V semaphores of any key in the shared temporary folder,
+// and one at 0 blocks whoever waits on it. The lock lies in the private runtime folder instead.
+// The other user's semaphores and the start share a System V namespace of their own, so that no
+// semaphore this machine's earlier runs left can stand in the way of the other user's.
+void TstSingleApp::anotherUserCannotHoldTheStart()
+{
+    if (::geteuid() != 0)
+        QSKIP("playing another user needs root (setpriv, unshare)");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (setpriv.isEmpty() || unshare.isEmpty())
+        QSKIP("setpriv and unshare (util-linux) are not installed");
+    // A temporary folder every user may write to, as /tmp is, for both of us (the test's own
+    // temporary root is private).
+    QTemporaryDir shared(QStringLiteral("/tmp/kc-shared-tmp-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+
+    // The names a start once waited on: the socket name, and with "-lock".
+    const QString id = "other-user";
+    const QString script = QStringLiteral(
+            "for n in 1 2; do eval key=\\$$((n + 2)); \"$2\" --reuid=65534 --regid=65534 --clear-groups \"$1\" "
+            "--hold-semaphore \"$key\" \"$5/held-$n\" & done; "
+            "i=0; while [ ! -e \"$5/held-1\" ] || [ ! -e \"$5/held-2\" ]; do i=$((i + 1)); "
+            "if [ $i -gt 600 ]; then echo 'the other user holds nothing' >&2; exit 7; fi; sleep 0.05; done; "
+            "exec \"$1\" \"$6\"");
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", shared.path());
+    start.setProcessEnvironment(environment);
+    start.start(unshare, {"--ipc", "--fork", "--kill-child", "sh", "-c", script, "sh", QString::fromLocal8Bit(kHelper),
+                          setpriv, QtLocalPeer::socketNameFor(id), QtLocalPeer::socketNameFor(id) + "-lock",
+                          shared.path(), id});
+    QVERIFY(start.waitForStarted(5000));
+    QByteArray said;
+    for (int i = 0; i < 300 && !said.contains("ready") && start.state() == QProcess::Running; ++i) {
+        start.waitForReadyRead(100);
+        said += start.readAllStandardOutput();
+    }
+    const QByteArray errors = start.readAllStandardError();
+    start.closeWriteChannel();
+    if (!start.waitForFinished(5000)) {
+        start.kill();
+        start.waitForFinished(5000);
+    }
+    QVERIFY2(QFile::exists(shared.path() + "/held-1") && QFile::exists(shared.path() + "/held-2"), errors.constData());
+    QVERIFY2(said.contains("running=0") && said.contains("ready"), (said + errors).constData());
 }
 
 void TstSingleApp::leftoverSocketFileDoesNotLockOut()
