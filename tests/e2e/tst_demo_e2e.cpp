@@ -6,11 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 
 // The demo as a new user runs it: tools/run-demo.sh against this build (--no-build) on the display
 // the test command gives, with a listener, its broker on the port KC_DEMO_MQTT_PORT names and
@@ -200,6 +204,30 @@ void TstDemoE2e::bothClassroomsSignInThroughTheDemoBroker()
     const int reason = anonymous.connect(QString(), QString());
     QVERIFY2(reason == KcRawMqttClient::NotAuthorized || reason == KcRawMqttClient::BadUserNameOrPassword,
              qPrintable(QString::number(reason)));
+
+    // The demo's back end serves no test controls, and its request record keeps no password.
+    {
+        QNetworkAccessManager network;
+        const auto get = [&](const QString& path) {
+            std::unique_ptr<QNetworkReply> reply(
+                    network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(servicesPort).arg(path)))));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            if (!reply->isFinished())
+                finished.wait(10000);
+            return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        };
+        for (const QString& control : {QStringLiteral("/_test/requests"), QStringLiteral("/_test/faults"), QStringLiteral("/_test/replies")})
+            QCOMPARE(get(control), 404);
+        QVERIFY(get(QStringLiteral("/api/user/login?mobile=13800000000&password=kc-secret-word")) > 0);
+        const QString record = demoDir() + "/requests.jsonl";
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(record).permissions() & others, QFileDevice::Permissions());
+        const QByteArray recorded = readFile(record);
+        QVERIFY(recorded.contains("api/user/login"));
+        QVERIFY(!recorded.contains("kc-secret-word"));
+        QVERIFY(recorded.contains(R"("password":"***")"));
+    }
 
     // Each classroom has its own settings; the build's version.ini is left as it was.
     for (const QString& name : {QStringLiteral("speaker"), QStringLiteral("listener")}) {

@@ -84,7 +84,7 @@ bool KcClassroomServices::launch(quint16 port, int timeoutMs)
     m_process.setArguments(QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--bind"),
                                        QStringLiteral("127.0.0.1"), QStringLiteral("--data"), m_dataFile,
                                        QStringLiteral("--record"), recordFile(), QStringLiteral("--whiteboard-store"),
-                                       whiteboardStoreFile()}
+                                       whiteboardStoreFile(), QStringLiteral("--test-controls")}
                            + m_brokerArguments + extra);
     if (!m_brokerArguments.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

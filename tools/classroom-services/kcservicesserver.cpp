@@ -28,7 +28,7 @@ QString textOf(const std::string& text)
 
 } // namespace
 
-KcServicesServer::KcServicesServer(KcRequestRecorder& recorder)
+KcServicesServer::KcServicesServer(KcRequestRecorder& recorder, bool testControls)
     : m_recorder(recorder)
     , m_testControls(
               [this](const QString& endpoint) {
@@ -36,6 +36,7 @@ KcServicesServer::KcServicesServer(KcRequestRecorder& recorder)
                   return !path.startsWith(QLatin1String(TestPrefix)) && m_routes.count(path) > 0;
               },
               [this] { return isRunning(); })
+    , m_testControlsOn(testControls)
 {
     m_http.set_keep_alive_timeout(KeepAliveSeconds);
     m_http.set_keep_alive_max_count(KeepAliveRequests);
@@ -68,6 +69,8 @@ KcServicesServer::KcServicesServer(KcRequestRecorder& recorder)
         std::fprintf(stderr, "classroom-services: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
     });
 
+    if (!m_testControlsOn)
+        return;
     addRoute(QLatin1String(TestRequestsPath), [this](const KcServiceRequest&) {
         return KcServiceReply::ok(m_recorder.requests());
     });
@@ -165,7 +168,7 @@ void KcServicesServer::serve(const httplib::Request& req, httplib::Response& res
         write(KcServiceReply::fail(404, QStringLiteral("no such api: %1").arg(request.path), 404), res);
         return;
     }
-    if (!request.path.startsWith(QLatin1String(TestPrefix))) {
+    if (m_testControlsOn && !request.path.startsWith(QLatin1String(TestPrefix))) {
         if (const std::optional<KcServiceReply> armed = m_testControls.intercept(request.path)) {
             write(*armed, res);
             return;

@@ -23,7 +23,9 @@ class KcServicesServer
 public:
     using Handler = std::function<KcServiceReply(const KcServiceRequest&)>;
 
-    explicit KcServicesServer(KcRequestRecorder& recorder);
+    // With testControls the test routes ("/_test/...": the request record, faults, canned replies)
+    // are served; without, they are unknown (404).
+    KcServicesServer(KcRequestRecorder& recorder, bool testControls);
 
     // path as the clients send it, with or without the leading slash ("api/user/userinfo").
     void addRoute(const QString& path, Handler handler);
@@ -48,4 +50,5 @@ private:
     KcRequestRecorder& m_recorder;
     std::map<QString, Handler> m_routes;
     KcTestControls m_testControls;
+    bool m_testControlsOn = false;
 };

@@ -2,7 +2,7 @@
 //   classroom-services --port N [--bind 127.0.0.1] --data FILE [--record FILE]
 //                      [--mqtt-port N [--mqtt-host 127.0.0.1] [--mqtt-user NAME]
 //                       [--mqtt-password-file FILE --mqtt-pid-file FILE]]
-//                      [--daytime-port N] [--whiteboard-store FILE]
+//                      [--daytime-port N] [--whiteboard-store FILE] [--test-controls]
 // The whiteboard message service announces stored numbers on the MQTT broker given by --mqtt-port
 // (the password, if any, comes from the environment variable KC_MQTT_PASSWORD); without it nothing
 // is announced. With the broker's password file and pid file, each IM signature handed out becomes
@@ -97,6 +97,10 @@ int main(int argc, char* argv[])
         QStringLiteral("SQLite file of the whiteboard service's numbers and batches (default: memory only)."),
         QStringLiteral("FILE"));
     parser.addOption(whiteboardStoreOption);
+    const QCommandLineOption testControlsOption(
+        QStringLiteral("test-controls"),
+        QStringLiteral("Serve the test routes (/_test/requests, /_test/faults, /_test/replies); tests only."));
+    parser.addOption(testControlsOption);
     parser.process(app);
 
     bool portOk = false;
@@ -146,7 +150,8 @@ int main(int argc, char* argv[])
     if (!store.load(parser.value(dataOption), &error))
         return fail(error);
     KcRequestRecorder recorder;
-    if (!recorder.open(parser.value(recordOption), &error))
+    const bool testControls = parser.isSet(testControlsOption);
+    if (!recorder.open(parser.value(recordOption), testControls, &error))
         return fail(error);
 
     // Declared before the server, so it outlives the handlers that announce through it.
@@ -178,7 +183,7 @@ int main(int argc, char* argv[])
         };
     }
 
-    KcServicesServer server(recorder);
+    KcServicesServer server(recorder, testControls);
     server.setWorkers(workers);
     KcVersionEndpoints::install(server, store);
     KcUserActionEndpoints::install(server, store);
