@@ -214,9 +214,14 @@ KcSendThread::PostOutcome KcSendThread::postMessage(qint64 seq, const QString& t
     }
     bool ok = false;
     const qint64 stored = answer.value(QStringLiteral("data")).toVariant().toString().toLongLong(&ok);
-    if (!ok || stored != seq)
-        qCWarning(lcWebData) << "the service stored number" << seq << "but answered"
-                             << answer.value(QStringLiteral("data")).toVariant().toString().left(LoggedBodyBytes);
+    if (!ok || stored != seq) {
+        // Not a confirmation of this batch: it is sent again under its number, which the service
+        // answers as stored when it did keep it.
+        qCWarning(lcWebData) << "the post of number" << seq << "was answered with another number:"
+                             << answer.value(QStringLiteral("data")).toVariant().toString().left(LoggedBodyBytes)
+                             << "; it is sent again";
+        return PostOutcome::NoAnswer;
+    }
     return PostOutcome::Stored;
 }
 

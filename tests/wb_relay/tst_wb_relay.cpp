@@ -180,6 +180,8 @@ private slots:
     void localStore();
     void storeUnderTheDataRoot();
     void secretsNeverLogged();
+    void serviceRefusesRoomsThatAreNoTopicLevel_data();
+    void serviceRefusesRoomsThatAreNoTopicLevel();
 
 private:
     KcWebDataSettings relaySettings() const;
@@ -538,6 +540,8 @@ void TstWbRelay::serviceFailuresLoseNothing_data()
     QTest::newRow("post fails") << "setmsg" << "error" << 2 << 0;
     QTest::newRow("unreadable post answer") << "setmsg" << "garbage" << 1 << 0;
     QTest::newRow("silent post") << "setmsg" << "delay" << 1 << 3000;
+    // "reply": a success that names another number than the one posted.
+    QTest::newRow("success for another number") << "setmsg" << "reply" << 1 << 0;
 }
 
 void TstWbRelay::serviceFailuresLoseNothing()
@@ -555,7 +559,10 @@ void TstWbRelay::serviceFailuresLoseNothing()
     QSignalSpy senderIndex(sender.get(), &KcWebDataCommunite::sigNewIndex);
     QSignalSpy receiverUpdates(receiver.get(), &KcWebDataCommunite::sigIndexUpdate);
 
-    QVERIFY(setFault(endpoint, mode, count, ms));
+    if (mode == "reply")
+        QVERIFY(m_services->armReply(endpoint, QJsonObject{{"success", true}, {"errCode", 0}, {"data", "987654321"}}, count));
+    else
+        QVERIFY(setFault(endpoint, mode, count, ms));
     for (int i = 1; i <= 3; ++i)
         QVERIFY(sender->mSendDataToServer(envelope(i, room)));
 
@@ -955,6 +962,38 @@ void TstWbRelay::secretsNeverLogged()
         QVERIFY2(!line.contains(RelayPassword), qPrintable(line));
         QVERIFY2(!line.contains(RelayUser), qPrintable(line));
     }
+}
+
+void TstWbRelay::serviceRefusesRoomsThatAreNoTopicLevel_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a course id") << "880503" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("wildcard #") << "#" << false;
+    QTest::newRow("wildcard +") << "+" << false;
+    QTest::newRow("two levels") << "a/b" << false;
+    QTest::newRow("too long") << QString(257, QLatin1Char('r')) << false;
+}
+
+// A room is announced on its own topic: one the service could never announce is refused, on
+// storing and on fetching, with the reason.
+void TstWbRelay::serviceRefusesRoomsThatAreNoTopicLevel()
+{
+    QFETCH(QString, room);
+    QFETCH(bool, taken);
+    const QByteArray base = m_services->baseUrl().toUtf8();
+    const QByteArray number = httpGet(QUrl(m_services->baseUrl() + "/getserialnumber")).trimmed();
+    QVERIFY(number.toLongLong() > 0);
+    const QByteArray encodedRoom = QUrl::toPercentEncoding(room);
+    const QJsonObject stored = QJsonDocument::fromJson(httpGet(QUrl::fromEncoded(
+            base + "/setmsg?curseq=" + number + "&content=%5B%5D&room=" + encodedRoom))).object();
+    const QJsonObject fetched = QJsonDocument::fromJson(httpGet(QUrl::fromEncoded(
+            base + "/getmsg?start_curseq=0&end_curseq=-1&room=" + encodedRoom))).object();
+    QCOMPARE(stored.value("success").toBool(), taken);
+    QCOMPARE(fetched.value("success").toBool(), taken);
+    if (!taken)
+        QVERIFY2(stored.value("message").toString().contains("one topic level"), qPrintable(stored.value("message").toString()));
 }
 
 QTEST_GUILESS_MAIN(TstWbRelay)

@@ -32,6 +32,22 @@ std::optional<qint64> numberParam(const KcServiceRequest& request, const QString
     return value;
 }
 
+// Rooms are announced on the topic of their name: one topic level that a subscriber can name.
+constexpr int MaxRoomLength = 256;
+
+std::optional<KcServiceReply> refusedRoom(const KcServiceRequest& request)
+{
+    if (!request.hasParam(QStringLiteral("room")))
+        return KcServiceReply::fail(ErrBadParameter, QStringLiteral("room is required"));
+    const QString room = request.param(QStringLiteral("room"));
+    if (room.isEmpty() || room.size() > MaxRoomLength || room.contains(QLatin1Char('/')) || room.contains(QLatin1Char('+'))
+        || room.contains(QLatin1Char('#')) || room.contains(QChar(0)))
+        return KcServiceReply::fail(ErrBadParameter,
+                                    QStringLiteral("room must be one topic level of 1 to %1 characters, without '/', '+', '#'")
+                                            .arg(MaxRoomLength));
+    return std::nullopt;
+}
+
 } // namespace
 
 void install(KcServicesServer& server, KcWhiteboardStore& store)
@@ -47,8 +63,10 @@ void install(KcServicesServer& server, KcWhiteboardStore& store)
         const std::optional<qint64> seq = numberParam(request, QStringLiteral("curseq"), false);
         if (!seq)
             return KcServiceReply::fail(ErrBadParameter, QStringLiteral("curseq must be a sequence number"));
-        if (!request.hasParam(QStringLiteral("content")) || !request.hasParam(QStringLiteral("room")))
-            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("content and room are required"));
+        if (!request.hasParam(QStringLiteral("content")))
+            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("content is required"));
+        if (const std::optional<KcServiceReply> refused = refusedRoom(request))
+            return *refused;
         const QString room = request.param(QStringLiteral("room"));
         switch (store.store(*seq, room, request.param(QStringLiteral("content")))) {
         case KcWhiteboardStore::StoreResult::Stored:
@@ -69,8 +87,8 @@ void install(KcServicesServer& server, KcWhiteboardStore& store)
         const std::optional<qint64> end = numberParam(request, QStringLiteral("end_curseq"), true);
         if (!start || !end)
             return KcServiceReply::fail(ErrBadParameter, QStringLiteral("start_curseq and end_curseq must be numbers (-1: the newest)"));
-        if (!request.hasParam(QStringLiteral("room")))
-            return KcServiceReply::fail(ErrBadParameter, QStringLiteral("room is required"));
+        if (const std::optional<KcServiceReply> refused = refusedRoom(request))
+            return *refused;
         const QMap<qint64, QString> batches = store.messages(request.param(QStringLiteral("room")), *start, *end);
         QJsonObject data;
         for (auto it = batches.constBegin(); it != batches.constEnd(); ++it)
