@@ -191,6 +191,12 @@ KcSendThread::PostOutcome KcSendThread::postMessage(qint64 seq, const QString& t
         qCWarning(lcWebData) << "the service refuses a batch of" << encoded.size() << "bytes as too large (HTTP" << status << ")";
         return PostOutcome::TooLarge;
     }
+    if (status == 400) {
+        // The request itself is wrong (a room that can be no topic): sent again it stays wrong.
+        qCWarning(lcWebData) << "the service refuses the post of number" << seq << "as a bad request:"
+                             << KcJsonText::parse(body).object().value(QStringLiteral("message")).toString().left(2 * LoggedBodyBytes);
+        return PostOutcome::TooLarge;
+    }
     if (error != QNetworkReply::NoError && (status < 400 || status >= 500)) {
         *networkFailure = error == QNetworkReply::UnknownNetworkError;
         // Not the error text: it repeats the whole URL, batch included.

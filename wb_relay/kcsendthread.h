@@ -61,7 +61,7 @@ private:
         Stored,      // the service answered success with the number
         NoAnswer,    // no or an unreadable answer: the service may have stored it; same number again
         Refused,     // the service would not store it under this number: a new number
-        TooLarge,    // the service will never take this batch
+        TooLarge,    // the service will never take this batch (too large, or a bad request)
     };
 
     qint64 fetchSerialNumber(bool* networkFailure);

@@ -499,15 +499,15 @@ void TstWbRelay::ownNumbersWithFilterOff()
 
 void TstWbRelay::roomLifecycle()
 {
-    // Before the first room the relay is active: the message goes out with an empty room.
+    // Before the first room the relay is active: the message goes out with an empty room, which
+    // the service refuses as no room it could announce; the relay drops it and goes on.
     KcWebDataSettings settings = relaySettings();
     auto relay = std::make_unique<KcWebDataCommunite>(settings);
     QVERIFY(relay->isActive());
-    const qint64 number = storeBatch(*relay, 1, QString());
-    QVERIFY(number >= 0);
-    const QList<QJsonObject> emptyRoomPosts = posts(QString());
-    QVERIFY(!emptyRoomPosts.isEmpty());
-    QCOMPARE(emptyRoomPosts.last().value("curseq").toString(), QString::number(number));
+    QVERIFY(relay->mSendDataToServer(envelope(1, QString())));
+    QTRY_VERIFY_WITH_TIMEOUT(!posts(QString()).isEmpty(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(relay->pendingMessages(), 0, WaitMs);
+    QCOMPARE(posts(QString()).size(), 1);
 
     // After leaving, messages and fetches are refused until a room is entered again.
     const QString room = uniqueRoom();

@@ -44,7 +44,8 @@ std::optional<KcServiceReply> refusedRoom(const KcServiceRequest& request)
         || room.contains(QLatin1Char('#')) || room.contains(QChar(0)))
         return KcServiceReply::fail(ErrBadParameter,
                                     QStringLiteral("room must be one topic level of 1 to %1 characters, without '/', '+', '#'")
-                                            .arg(MaxRoomLength));
+                                            .arg(MaxRoomLength),
+                                    400);
     return std::nullopt;
 }
 
