@@ -71,11 +71,14 @@ void KcAdjustLocalTime::startSync()
             releaseSocket();
     });
     m_socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    QTimer::singleShot(timeoutMs, this, [this] {
-        if (!m_connected && m_socket) {
-            qWarning() << "clock sync: the Daytime server did not answer in time";
-            releaseSocket();
-        }
+    // The limit holds for the whole exchange: a server that takes the connection and never
+    // answers must not hold the socket, and with it every later sync, for the rest of the run.
+    QTimer::singleShot(timeoutMs, m_socket, [this, attempt = m_socket] {
+        if (m_socket != attempt)
+            return;
+        qWarning().noquote() << (m_connected ? "clock sync: the Daytime server sent no time in time"
+                                             : "clock sync: the Daytime server did not answer in time");
+        releaseSocket();
     });
 }
 

@@ -70,7 +70,7 @@ private slots:
     void badRepliesChangeNothing();
     void unreachableServerChangesNothing_data();
     void unreachableServerChangesNothing();
-    void connectedServerHasNoTimeLimit();
+    void silentServerIsLeftAtTheTimeLimit();
 };
 
 void TstClockSync::cleanup()
@@ -194,23 +194,25 @@ void TstClockSync::unreachableServerChangesNothing()
     QVERIFY(clock.set.isEmpty());
 }
 
-void TstClockSync::connectedServerHasNoTimeLimit()
+// A server that takes the connection and never answers is left at the time limit, and the next
+// sync tries again.
+void TstClockSync::silentServerIsLeftAtTheTimeLimit()
 {
     DaytimeServer server;
     server.closeAfter = false;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     qApp->setProperty("daytimeHost", QStringLiteral("127.0.0.1"));
     qApp->setProperty("daytimePort", server.serverPort());
-    qApp->setProperty("daytimeTimeoutMs", 200);
+    qApp->setProperty("daytimeTimeoutMs", 300);
     RecordingClock clock;
     KcAdjustLocalTime sync;
     sync.setClock(&clock);
     sync.startSync();
     QTRY_COMPARE(server.connections, 1);
-    QTest::qWait(600);
-    auto* socket = sync.findChild<QTcpSocket*>();
-    QVERIFY(socket);
-    QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    QTRY_VERIFY_WITH_TIMEOUT(!sync.findChild<QTcpSocket*>(), 5000);
+    sync.startSync();
+    QTRY_COMPARE(server.connections, 2);
+    QVERIFY(clock.set.isEmpty());
 }
 
 QTEST_MAIN(TstClockSync)
