@@ -39,19 +39,65 @@ qint64 probeTimeoutUs()
     return qint64(ms) * 1000;
 }
 
+namespace {
+
+// The address with every '@' of its authority but the last percent-encoded: a password may hold
+// one, which a strict parse would take for the end of the user information.
+QString withOneAtInAuthority(const QString& url)
+{
+    const int authorityStart = url.indexOf(QLatin1String("://"));
+    if (authorityStart < 0)
+        return url;
+    const int from = authorityStart + 3;
+    int end = url.size();
+    for (const QChar stop : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const int at = url.indexOf(stop, from);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    const int lastAt = url.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (lastAt < from)
+        return url;
+    QString userInfo = url.mid(from, lastAt - from);
+    userInfo.replace(QLatin1Char('@'), QLatin1String("%40"));
+    return url.left(from) + userInfo + url.mid(lastAt);
+}
+
+} // namespace
+
 bool isRtspAddress(const QString& url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
+    const QUrl parsed(withOneAtInAuthority(url), QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
     return parsed.isValid() && !parsed.host().isEmpty() && (scheme == QLatin1String("rtsp") || scheme == QLatin1String("rtsps"));
 }
 
 QString loggable(const QString& url)
 {
-    QUrl parsed(url);
-    if (!parsed.isValid())
-        return QStringLiteral("<invalid address>");
-    return parsed.toString(QUrl::RemoveUserInfo);
+    // No user information and no query value reach the log, whatever shape the address has: a
+    // mistyped one ("rtsp:/user:pass@host") still carries them.
+    QString text = url;
+    QString query;
+    const int queryAt = text.indexOf(QLatin1Char('?'));
+    if (queryAt >= 0) {
+        QStringList items = text.mid(queryAt + 1).section(QLatin1Char('#'), 0, 0).split(QLatin1Char('&'));
+        for (QString& item : items) {
+            const int equals = item.indexOf(QLatin1Char('='));
+            item = (equals >= 0 ? item.left(equals) : item) + QLatin1String("=***");
+        }
+        query = QLatin1Char('?') + items.join(QLatin1Char('&'));
+        text.truncate(queryAt);
+    }
+    text = text.section(QLatin1Char('#'), 0, 0);
+    const int lastAt = text.lastIndexOf(QLatin1Char('@'));
+    if (lastAt >= 0) {
+        const int schemeEnd = text.indexOf(QLatin1Char(':'));
+        int userStart = schemeEnd >= 0 && schemeEnd < lastAt ? schemeEnd + 1 : 0;
+        while (userStart < lastAt && text.at(userStart) == QLatin1Char('/'))
+            ++userStart;
+        text = text.left(userStart) + QLatin1String("***") + text.mid(lastAt);
+    }
+    return text + query;
 }
 
 int open(AVFormatContext** context, const QString& url, qint64 timeoutUs, InterruptCallback interrupt, void* opaque)

@@ -2,6 +2,7 @@
 #include "rtsppicture.h"
 
 #include <kccamera.h>
+#include <kcrtspinput.h>
 #include <kcvideopackagequeue.h>
 #include <rtsp.h>
 #include <videodata.h>
@@ -71,6 +72,8 @@ private slots:
     void probe_data();
     void probe();
     void probeHidesCredentials();
+    void addressesInTheLog_data();
+    void addressesInTheLog();
     void firstPicture_data();
     void firstPicture();
     void audioOnly();
@@ -148,6 +151,33 @@ void TstRtsp::probeHidesCredentials()
     QVERIFY(!g_log.isEmpty());
     for (const QString& line : qAsConst(g_log))
         QVERIFY2(!line.contains(QLatin1String("s3cret")) && !line.contains(QLatin1String("teacher")), qPrintable(line));
+}
+
+void TstRtsp::addressesInTheLog_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("rtsp");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain") << "rtsp://cam:8554/live" << true << "rtsp://cam:8554/live";
+    QTest::newRow("user and password") << "rtsp://admin:secret@cam/live" << true << "rtsp://***@cam/live";
+    QTest::newRow("credentials in the query") << "rtsp://cam/live?user=admin&password=secret" << true
+                                              << "rtsp://cam/live?user=***&password=***";
+    QTest::newRow("mistyped") << "rtsp:/admin:secret@host" << false << "rtsp:/***@host";
+    QTest::newRow("password with @") << "rtsp://admin:p@ss@cam/live" << true << "rtsp://***@cam/live";
+    QTest::newRow("password percent-encoded") << "rtsp://admin:p%40ss@cam/live" << true << "rtsp://***@cam/live";
+    QTest::newRow("no scheme") << "admin:secret@cam" << false << "admin:***@cam";
+    QTest::newRow("another scheme") << "http://cam/live" << false << "http://cam/live";
+}
+
+// Addresses are taken with a password that holds '@', and none reaches the log with its user
+// information or its query values.
+void TstRtsp::addressesInTheLog()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, rtsp);
+    QFETCH(QString, logged);
+    QCOMPARE(KcRtspInput::isRtspAddress(address), rtsp);
+    QCOMPARE(KcRtspInput::loggable(address), logged);
 }
 
 void TstRtsp::firstPicture_data()
