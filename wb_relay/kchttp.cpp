@@ -22,6 +22,7 @@ Kchttp::Kchttp(const QString& room, const KcWebDataSettings& settings, QObject* 
     : QObject(parent)
     , m_serviceUrl(settings.serviceUrl)
     , m_timeoutMs(settings.fetchTimeoutMs)
+    , m_maxReplyBytes(settings.maxFetchReplyBytes)
     , m_room(room)
 {
     renewManager();
@@ -44,7 +45,15 @@ void Kchttp::requestMessages(qint64 start, qint64 end)
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(RoomAttribute, m_room);
     request.setAttribute(EntryAttribute, m_entry);
-    m_manager->get(request);
+    QNetworkReply* reply = m_manager->get(request);
+    // Never read past the cap: an answer that announces or brings more is cut off at once.
+    const qint64 cap = m_maxReplyBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
+        if (received <= cap && total <= cap)
+            return;
+        qCWarning(lcWebData) << "the answer to a range request exceeds" << cap << "bytes; dropped";
+        reply->abort();
+    });
 }
 
 void Kchttp::finishedSlot(QNetworkReply* reply)
@@ -66,6 +75,12 @@ void Kchttp::finishedSlot(QNetworkReply* reply)
                              << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::UnknownNetworkError)
             renewManager();
+        emit sigMsgReady(false);
+        return;
+    }
+    // A small answer may have come whole before its progress was reported.
+    if (reply->bytesAvailable() > m_maxReplyBytes) {
+        qCWarning(lcWebData) << "the answer to a range request exceeds" << m_maxReplyBytes << "bytes; dropped";
         emit sigMsgReady(false);
         return;
     }

@@ -45,6 +45,7 @@ private:
 
     const QString m_serviceUrl;
     const int m_timeoutMs;
+    const qint64 m_maxReplyBytes;
     QNetworkAccessManager* m_manager = nullptr;
     QByteArray m_body;
     QString m_room;

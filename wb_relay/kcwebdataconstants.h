@@ -9,6 +9,9 @@ constexpr char SetMsgPath[] = "/setmsg";
 constexpr char GetMsgPath[] = "/getmsg";
 constexpr char SetMsgMarker[] = "setmsg";
 constexpr char GetMsgMarker[] = "getmsg";
+// The largest answer to a fetch read: a whole room's history (thousands of small batches) stays
+// far below it; a larger one is dropped unread.
+constexpr qint64 MaxFetchReplyBytes = 64 * 1024 * 1024;
 
 // Defaults of the settings.
 constexpr char DefaultServiceUrl[] = "http://127.0.0.1:18080";

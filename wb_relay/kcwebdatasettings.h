@@ -20,6 +20,7 @@ struct KCWEBDATACOMMUNITE_EXPORT KcWebDataSettings
     int serialTimeoutMs = KcWebDataConstants::DefaultSerialTimeoutMs;
     int postTimeoutMs = KcWebDataConstants::DefaultPostTimeoutMs;
     int fetchTimeoutMs = KcWebDataConstants::DefaultFetchTimeoutMs;
+    qint64 maxFetchReplyBytes = KcWebDataConstants::MaxFetchReplyBytes;
     // A batch that could not be stored is tried again after retryDelayMs, doubling up to
     // retryMaxDelayMs; after an unclassified network failure the sender waits
     // networkRestartDelayMs with a new network manager.

@@ -45,8 +45,9 @@ constexpr unsigned ReconnectDelaySeconds = 1;
 constexpr unsigned ReconnectDelayMaxSeconds = 4;
 // A group request that the broker leaves unanswered this long fails with CodeTimeout.
 constexpr int GroupRequestTimeoutMs = 10000;
-// Longest message text sent or accepted.
-constexpr int MaxMessageBytes = 4 * 1024 * 1024;
+// Longest message text sent or accepted: well below the shipped broker's largest packet (256 KiB,
+// which disconnects a client that sends more), topic and properties included.
+constexpr int MaxMessageBytes = 200 * 1024;
 // Longest group id or user id, in UTF-8 bytes.
 constexpr int MaxIdBytes = 256;
 

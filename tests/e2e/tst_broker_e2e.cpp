@@ -125,6 +125,7 @@ private slots:
     void strangersAreRefused_data();
     void strangersAreRefused();
     void lessonMessagesFlow();
+    void oversizedPacketIsRefused();
     void whiteboardNoticesReachTheRelay();
     void deviceEnrolledMeanwhileSignsIn();
     void secretsStayOutOfLogsAndCommandLines();
@@ -314,6 +315,22 @@ void TstBrokerE2e::lessonMessagesFlow()
     QSignalSpy classOvers(m_listener->handler.get(), &KcEventHandler::signalOnReceiveClassOver);
     m_speaker->handler->sendEvent(classOver(SpeakerUid));
     QTRY_COMPARE_WITH_TIMEOUT(classOvers.count(), 1, WaitMs);
+}
+
+// The shipped broker takes no packet over 256 KiB (its sender is disconnected); messages of the
+// size the system sends pass.
+void TstBrokerE2e::oversizedPacketIsRefused()
+{
+    const QString ownTopic = QStringLiteral("kcim/%1/group/%2/%3").arg(AppId).arg(Course, ListenerUid);
+    KcRawMqttClient member(m_broker.host(), m_broker.port());
+    QCOMPARE(member.connect(ListenerUid, m_listener->sign), KcRawMqttClient::Success);
+    QVERIFY(member.publish(ownTopic, QByteArray(300 * 1024, 'x')) < 0);
+
+    KcRawMqttClient again(m_broker.host(), m_broker.port());
+    QCOMPARE(again.connect(ListenerUid, m_listener->sign), KcRawMqttClient::Success);
+    const int reason = again.publish(ownTopic, QByteArray(KcIMConstants::MaxMessageBytes, 'y'));
+    QVERIFY2(reason == KcRawMqttClient::Success || reason == KcRawMqttClient::NoMatchingSubscribers,
+             qPrintable(QString::number(reason)));
 }
 
 void TstBrokerE2e::whiteboardNoticesReachTheRelay()

@@ -180,6 +180,7 @@ private slots:
     void localStore();
     void storeUnderTheDataRoot();
     void secretsNeverLogged();
+    void serviceRefusesAnOversizedRequest();
     void serviceRefusesRoomsThatAreNoTopicLevel_data();
     void serviceRefusesRoomsThatAreNoTopicLevel();
 
@@ -622,6 +623,11 @@ void TstWbRelay::rangeAnswers_data()
     QTest::newRow("no json") << QByteArray("abc") << false << QStringList();
     QTest::newRow("bad members") << QByteArray(R"({"success": true, "data": {"x": "a", "7": 5, "8": "c"}})") << true
                                  << QStringList{"8=c"};
+    // The relay below is told to read at most 4096 bytes of an answer.
+    const QByteArray large = R"({"success": true, "data": {"1": ")" + QByteArray(5000, 'x') + R"("}})";
+    QTest::newRow("over the cap") << large << false << QStringList();
+    QTest::newRow("at the cap") << large.left(4060) + QByteArray(4096 - 4060 - 3, 'y') + R"("}})"
+                                << true << QStringList{"1=" + QString(4060 - 33, 'x') + QString(4096 - 4060 - 3, 'y')};
 }
 
 void TstWbRelay::rangeAnswers()
@@ -635,6 +641,7 @@ void TstWbRelay::rangeAnswers()
     QVERIFY(canned.listen());
     KcWebDataSettings settings = relaySettings();
     settings.serviceUrl = canned.url();
+    settings.maxFetchReplyBytes = 4096;
     KcWebDataCommunite relay(settings);
     QSignalSpy ready(&relay, &KcWebDataCommunite::sigNewDataReady);
     relay.mUpdateData(3, -1);
@@ -994,6 +1001,24 @@ void TstWbRelay::serviceRefusesRoomsThatAreNoTopicLevel()
     QCOMPARE(fetched.value("success").toBool(), taken);
     if (!taken)
         QVERIFY2(stored.value("message").toString().contains("one topic level"), qPrintable(stored.value("message").toString()));
+}
+
+// A batch goes in the URL; a body of megabytes (a form post of a huge "content") is refused
+// before it is read whole, and nothing is stored.
+void TstWbRelay::serviceRefusesAnOversizedRequest()
+{
+    const QString room = uniqueRoom();
+    const QByteArray number = httpGet(QUrl(m_services->baseUrl() + "/getserialnumber")).trimmed();
+    QVERIFY(number.toLongLong() > 0);
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_services->baseUrl() + "/setmsg"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    const QByteArray form = "curseq=" + number + "&room=" + room.toUtf8() + "&content=" + QByteArray(2 * 1024 * 1024, 'a');
+    std::unique_ptr<QNetworkReply> reply(manager.post(request, form));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    QVERIFY(reply->isFinished() || finished.wait(WaitMs));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 413);
+    QVERIFY(storedBatches(room).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstWbRelay)

@@ -20,6 +20,9 @@ constexpr time_t KeepAliveSeconds = 5;
 // Requests on one connection before it is closed. A closed connection costs the client a new one;
 // kept-alive connections cost nothing while they idle (they hold no worker).
 constexpr size_t KeepAliveRequests = 100000;
+// The largest request body taken (413 beyond): a whiteboard batch goes in the URL, which the
+// server takes up to 8 KB; form and JSON bodies of the back end's API are far smaller.
+constexpr size_t MaxRequestBodyBytes = 1024 * 1024;
 
 QString textOf(const std::string& text)
 {
@@ -40,6 +43,7 @@ KcServicesServer::KcServicesServer(KcRequestRecorder& recorder, bool testControl
 {
     m_http.set_keep_alive_timeout(KeepAliveSeconds);
     m_http.set_keep_alive_max_count(KeepAliveRequests);
+    m_http.set_payload_max_length(MaxRequestBodyBytes);
     // Answers go out as header and body writes; with Nagle on, the second waits for a delayed ACK.
     m_http.set_tcp_nodelay(true);
     const auto serve = [this](const httplib::Request& req, httplib::Response& res) { this->serve(req, res); };
