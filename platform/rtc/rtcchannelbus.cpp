@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <thread>
 #include <QSaveFile>
 
 #include <arpa/inet.h>
@@ -98,6 +102,36 @@ QString RtcChannelBus::channelFolder(const QString& channel)
     return root + QStringLiteral("/kcrtc/") + QString::fromLatin1(hash.left(16));
 }
 
+QByteArray RtcChannelBus::channelKey(const QString& folder)
+{
+    // Made by the first engine of the channel, in its private folder: only engines of this user
+    // (and of the lessons sharing the bus folder) can read it, so only they are taken as members.
+    const QString path = folder + QStringLiteral("/channel.key");
+    QFile made(path);
+    if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QByteArray key(32, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(key.data()), key.size() / 4);
+        const QByteArray text = key.toHex();
+        if (made.write(text) != text.size() || !made.flush()) {
+            made.remove();
+            return {};
+        }
+        return text;
+    }
+    // Another engine made it: its text may still be on its way.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.read(128).trimmed();
+            if (text.size() == 64)
+                return text;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
 bool RtcChannelBus::join(const QString& channel, const RtcPeerInfo& self)
 {
     leave();
@@ -124,6 +158,12 @@ bool RtcChannelBus::join(const QString& channel, const RtcPeerInfo& self)
     }
     m_port = ntohs(addr.sin_port);
     m_channel = channel;
+    m_key = channelKey(folder);
+    if (m_key.isEmpty()) {
+        qCWarning(lcKcRtc) << "no key for the channel in" << folder << "; other engines will not be seen";
+        leave();
+        return false;
+    }
 
     const QJsonObject member {{"uid", double(self.uid)}, {"port", m_port}, {"pid", double(::getpid())}};
     m_memberFile = folder + QStringLiteral("/%1-%2.member").arg(::getpid()).arg(m_port);
@@ -207,6 +247,7 @@ QJsonObject RtcChannelBus::message(const char* type) const
     // m_mutex held by the caller
     return QJsonObject {
         {"kcrtc", kProtocol},
+        {"key", QString::fromLatin1(m_key)},
         {"type", QLatin1String(type)},
         {"channel", m_channel},
         {"uid", double(m_self.uid)},
@@ -341,6 +382,14 @@ void RtcChannelBus::handle(const QJsonObject& message, quint16 fromPort)
     const QString type = message.value(QLatin1String("type")).toString();
     RtcPeerInfo info;
     qint64 pid = 0;
+    const QByteArray key = message.value(QLatin1String("key")).toString().toLatin1();
+    int difference = key.size() ^ m_key.size();
+    for (int i = 0; i < key.size() && i < m_key.size(); ++i)
+        difference |= key.at(i) ^ m_key.at(i);
+    if (difference != 0) {
+        qCWarning(lcKcRtc) << "channel datagram dropped: it does not carry the channel's key";
+        return;
+    }
     if (message.value(QLatin1String("kcrtc")).toInt() != kProtocol
         || message.value(QLatin1String("channel")).toString() != m_channel || fromPort == m_port
         || !readInt(message, "pid", 1, 0x7FFFFFFF, &pid) || !readPeerInfo(message, &info)) {

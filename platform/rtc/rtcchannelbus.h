@@ -72,6 +72,8 @@ public:
 
     // The member folder of a channel under the bus root (exposed for tests).
     static QString channelFolder(const QString& channel);
+    // The channel's key: read from its folder, made there by the first engine (empty: none).
+    static QByteArray channelKey(const QString& folder);
     static QString busRoot();
 
 private:
@@ -99,6 +101,7 @@ private:
     int m_wakePipe[2] = {-1, -1};
     quint16 m_port = 0;
     QString m_channel;
+    QByteArray m_key; // the channel's key, in every datagram; others are dropped
     QString m_memberFile;
     std::thread m_thread;
 

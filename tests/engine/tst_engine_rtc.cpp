@@ -8,9 +8,14 @@
 #include <irtceventhandler.h>
 #include <irtcparameter.h>
 #include <ivideoframeobserver.h>
+#include <rtcchannelbus.h>
 #include <rtctestcontrol.h>
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
+#include <QUdpSocket>
 #include <QProcess>
 #include <QtTest>
 
@@ -332,6 +337,49 @@ private slots:
     }
 
     // Classrooms with their own runtime roots meet in one channel only through a common bus root.
+    // Another local user can send datagrams to an engine's loopback port, claiming any uid: only
+    // datagrams with the channel's key, kept in the owner's private folder, make a member.
+    void datagramWithoutTheChannelKeyMakesNoMember()
+    {
+        KcTestRoots roots;
+        RecordingHandler handler;
+        IRtcEngine* engine = makeEngine(&handler);
+        QVERIFY(engine);
+        const char* channel = "keyed-room";
+        QCOMPARE(engine->joinChannel(nullptr, channel, nullptr, 202), 0);
+        const QString folder = RtcChannelBus::channelFolder(QString::fromLatin1(channel));
+        QTRY_VERIFY(!QDir(folder).entryList({"*.member"}, QDir::Files).isEmpty());
+        const QString memberFile = folder + '/' + QDir(folder).entryList({"*.member"}, QDir::Files).first();
+        QFile member(memberFile);
+        QVERIFY(member.open(QIODevice::ReadOnly));
+        const quint16 port = quint16(QJsonDocument::fromJson(member.readAll()).object().value("port").toInt());
+        QVERIFY(port > 0);
+        QFile keyFile(folder + "/channel.key");
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        const QString key = QString::fromLatin1(keyFile.readAll().trimmed());
+        QCOMPARE(keyFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+        QUdpSocket forger;
+        QVERIFY(forger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        const auto hello = [&](const QJsonValue& withKey) {
+            QJsonObject datagram{{"kcrtc", 1}, {"type", "hello"}, {"channel", channel}, {"uid", 101},
+                                 {"pid", double(QCoreApplication::applicationPid())}, {"broadcaster", true},
+                                 {"video", QJsonObject{{"on", false}, {"w", 0}, {"h", 0}, {"fps", 0}}}};
+            if (!withKey.isUndefined())
+                datagram.insert("key", withKey);
+            forger.writeDatagram(QJsonDocument(datagram).toJson(QJsonDocument::Compact), QHostAddress::LocalHost, port);
+        };
+        hello(QJsonValue::Undefined);
+        hello(QString(64, QLatin1Char('0')));
+        QTest::qWait(1000);
+        QVERIFY(!handler.has(QStringLiteral("userJoined 101")));
+        // The same datagram with the key is a member: the refusal was for the key alone.
+        hello(key);
+        QTRY_VERIFY_WITH_TIMEOUT(handler.has(QStringLiteral("userJoined 101")), 5000);
+        QCOMPARE(engine->leaveChannel(), 0);
+        engine->release();
+    }
+
     void busRootJoinsSeparateRuntimeRoots_data()
     {
         QTest::addColumn<bool>("sharedBus");
