@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -104,24 +105,37 @@ enum class LockResult { Taken, HeldElsewhere, Unavailable };
 // reported: the program then starts as the first instance.
 LockResult takeLock(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        qWarning("QtLocalPeer: cannot open the instance lock %s: %s", qUtf8Printable(path), std::strerror(errno));
-        return LockResult::Unavailable;
+    const QByteArray file = QFile::encodeName(path);
+    // A first instance that ends in order removes the file: a lock taken on a file that has just
+    // been removed (or replaced) is no lock, and is taken again on the file the path names now.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            qWarning("QtLocalPeer: cannot open the instance lock %s: %s", qUtf8Printable(path), std::strerror(errno));
+            return LockResult::Unavailable;
+        }
+        int result;
+        do {
+            result = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return LockResult::HeldElsewhere;
+            qWarning("QtLocalPeer: cannot take the instance lock %s: %s", qUtf8Printable(path), std::strerror(error));
+            return LockResult::Unavailable;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(file.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
+            s_lockFd = fd;
+            return LockResult::Taken;
+        }
+        ::close(fd);
     }
-    int result;
-    do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        s_lockFd = fd;
-        return LockResult::Taken;
-    }
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK)
-        return LockResult::HeldElsewhere;
-    qWarning("QtLocalPeer: cannot take the instance lock %s: %s", qUtf8Printable(path), std::strerror(error));
+    qWarning("QtLocalPeer: the instance lock %s keeps being replaced", qUtf8Printable(path));
     return LockResult::Unavailable;
 }
 
@@ -138,9 +152,16 @@ QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
 
 QtLocalPeer::~QtLocalPeer()
 {
-    // A first instance that ends in order leaves no record behind; a killed one does.
-    if (!m_running && s_lockFd >= 0 && readState(m_socketName).owner == ::getpid())
+    // A first instance that ends in order leaves nothing behind (a killed one leaves its record
+    // and lock file, which the next start takes over). The lock file goes while still held, so a
+    // start that opened it meanwhile sees it replaced and takes the lock on a new one.
+    if (m_running || s_lockFd < 0)
+        return;
+    if (readState(m_socketName).owner == ::getpid())
         QFile::remove(statePath(m_socketName));
+    QFile::remove(lockPath(m_socketName));
+    ::close(s_lockFd);
+    s_lockFd = -1;
 }
 
 QString QtLocalPeer::socketNameFor(const QString& appId)
