@@ -141,7 +141,7 @@ QList<KcResourceSampler::Growth> KcResourceSampler::growth() const
         }
         if (memory[0].size() < 2 || memory[1].size() < 2)
             continue;
-        list.append(Growth{life.name, life.pid, ownLife, to - from, {mean(memory[0]), mean(memory[1])},
+        list.append(Growth{life.name, life.pid, ownLife, to - from, life.fromStart, {mean(memory[0]), mean(memory[1])},
                            {mean(threads[0]), mean(threads[1])}, {mean(files[0]), mean(files[1])},
                            {mean(sockets[0]), mean(sockets[1])}});
     }

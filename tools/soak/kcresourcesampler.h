@@ -28,6 +28,7 @@ public:
         qint64 pid = 0;
         bool ownLife = false; // the process started or ended during the run: the fifths are of its own life
         qint64 lifeMs = 0;    // how long it was sampled (from the run's start when it was there then)
+        bool fromStart = false; // there when the sampling started
         Means memoryKb;
         Means threads;
         Means files;

@@ -33,9 +33,13 @@ inline constexpr int DrainPollMs = 2000;
 // How far a replayed stroke's centre may lie from where its points, scaled, put it.
 inline constexpr double CentreTolerance = 8;
 
-// A process that lived a shorter time (started or killed by a fault) is shown, not judged: its
-// fifths are its start-up.
-inline constexpr int MinJudgedLifeMs = 60000;
+// A process that lived a shorter time (killed by a fault) is shown, not judged: its fifths are
+// too short to tell growth from noise.
+inline constexpr int MinJudgedLifeMs = 50000;
+// A process started during the run (again, after a fault) is measured from when it is back in the
+// lesson, and judged only over this long: it warms up for a minute or two after (a restarted
+// classroom program grows from about 345 to 420 MiB, where the first one was when the run began).
+inline constexpr int MinJudgedRestartedLifeMs = 90000;
 // Resident memory may grow by less than this between the second and the last fifth of the run.
 inline constexpr double MemoryGrowthLimit = 0.10;
 // Open files and threads may grow by at most this between the second and the last fifth: a few

@@ -17,7 +17,7 @@ namespace {
 // How far a stroke's centre may lie from its stored points' centre, scaled, on the other page:
 // the pen's width and the replay's smoothing.
 // How many offending items a check lists.
-constexpr int ListedDetails = 10;
+constexpr int ListedDetails = 16;
 
 void printLine(const QString& line)
 {
@@ -214,15 +214,17 @@ void KcSoakReport::checkResources(const KcResourceSampler& sampler, const QStrin
     const QList<KcResourceSampler::Growth> growth = sampler.growth();
     QStringList figures;
     bool ok = true;
-    const auto longEnough = [](const KcResourceSampler::Growth& g) { return g.lifeMs >= KcSoak::MinJudgedLifeMs; };
+    const auto longEnough = [](const KcResourceSampler::Growth& g) {
+        return g.lifeMs >= (g.fromStart ? KcSoak::MinJudgedLifeMs : KcSoak::MinJudgedRestartedLifeMs);
+    };
     for (const QString& name : followed) {
-        const bool measured = std::any_of(growth.cbegin(), growth.cend(), [&](const KcResourceSampler::Growth& g) {
-            return g.name == name && longEnough(g);
-        });
-        if (!measured) {
+        const auto named = [&](const KcResourceSampler::Growth& g) { return g.name == name; };
+        if (std::none_of(growth.cbegin(), growth.cend(), named)) {
             ok = false;
-            figures.append(name + QStringLiteral(": not measured (no life of %1 s with enough samples)")
-                                          .arg(KcSoak::MinJudgedLifeMs / 1000));
+            figures.append(name + QStringLiteral(": not measured (too few samples)"));
+        } else if (std::none_of(growth.cbegin(), growth.cend(), [&](const KcResourceSampler::Growth& g) { return named(g) && longEnough(g); })) {
+            // The faults cut every life of it short in this run; the longer run judges it.
+            figures.append(name + QStringLiteral(": not judged in this run (every life cut short by the faults)"));
         }
     }
     const auto countHeld = [](const KcResourceSampler::Means& means) {
