@@ -87,15 +87,17 @@ void TstRejoinE2e::cleanupTestCase()
 void TstRejoinE2e::everyonePresent()
 {
     KcClassroomProcess& speaker = m_rig->speaker();
-    QVERIFY(showPanel(speaker));
+    // The panel hides itself after a while (a slow machine may wait that long below), and a
+    // hidden window shows no tiles: it is shown again as a teacher would before each look.
+    const auto panelTiles = [&speaker] { return showPanel(speaker) ? tileUids(state(speaker), kPanelWindow) : QList<int>(); };
     for (const Room& room : listeners()) {
         KC_TRY_COMPARE(userStatus(speaker, room.uid), 0);
-        KC_TRY_VERIFY(tileUids(state(speaker), kPanelWindow).contains(QString(room.uid).toInt()), dump(state(speaker)));
+        KC_TRY_VERIFY(panelTiles().contains(QString(room.uid).toInt()), dump(state(speaker)));
         KC_TRY_COMPARE(userStatus(*room.classroom, kSpeakerUid), 0);
         KC_TRY_VERIFY(tileUids(state(*room.classroom), kListenerWindow).contains(QString(kSpeakerUid).toInt()),
                       dump(state(*room.classroom)));
     }
-    KC_TRY_VERIFY(!widgetsWithText(speaker, kPanelWindow, "2/2").isEmpty(), dump(state(speaker)));
+    KC_TRY_VERIFY(showPanel(speaker) && !widgetsWithText(speaker, kPanelWindow, "2/2").isEmpty(), dump(state(speaker)));
 }
 
 void TstRejoinE2e::setLate(const QStringList& names, int delayMs)
