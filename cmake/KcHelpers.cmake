@@ -22,8 +22,10 @@ if(KC_SANITIZER STREQUAL "address")
     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:log_path=${KC_SANITIZER_LOG_DIR}/asan"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 elseif(KC_SANITIZER STREQUAL "thread")
+  # The longest access history: a suppression that names a frame of the earlier access (the queued
+  # signal's copy helper) matches only when that access's stack can still be restored.
   set(KC_SANITIZER_ENV
-    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp:history_size=4:second_deadlock_stack=1:log_path=${KC_SANITIZER_LOG_DIR}/tsan"
+    "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp:history_size=7:second_deadlock_stack=1:log_path=${KC_SANITIZER_LOG_DIR}/tsan"
     "LD_PRELOAD=${KC_BIN_DIR}/libKcTsanQtSync.so")
 endif()
 
